@@ -1,0 +1,44 @@
+#pragma once
+// 24-bit bitmaps: 3 bytes a pixel in the order blue, green, red; row 0 at the top.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/Region.h"
+
+namespace morvale {
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int width, int height);
+
+  // Resizes; the pixels are undefined afterwards unless the size is unchanged.
+  void SetSize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool Empty() const { return width_ == 0 || height_ == 0; }
+  Rect Bounds() const { return {0, 0, width_, height_}; }
+  std::size_t Stride() const { return stride_; }
+
+  std::uint8_t* Row(int y) { return pixels_.data() + std::size_t(y) * stride_; }
+  const std::uint8_t* Row(int y) const { return pixels_.data() + std::size_t(y) * stride_; }
+
+  // The clip every drawing operation onto this bitmap honours; none means the whole bitmap.
+  // ClipTo intersects with the clip already set.
+  void ClipTo(const Region& region);
+  void RemoveClip() { clip_.reset(); }
+  const Region* Clip() const { return clip_.get(); }
+
+  friend bool operator==(const Bitmap& a, const Bitmap& b);  // size and pixels
+
+ private:
+  int width_ = 0, height_ = 0;
+  std::size_t stride_ = 0;
+  std::vector<std::uint8_t> pixels_;
+  std::unique_ptr<Region> clip_;
+};
+
+}  // namespace morvale

@@ -1,0 +1,50 @@
+#pragma once
+// What the show window, the slide stage and the preview see of a window. The GTK backend and
+// the tests' fake window implement it.
+#include <functional>
+#include <string>
+
+#include "platform/Bitmap.h"
+#include "platform/Geometry.h"
+
+namespace morvale {
+
+enum class MouseButton { Left, Middle, Right };
+
+// Key codes the show tells apart; others arrive as their X keysym / virtual-key value.
+constexpr int kKeyEscape = 27;
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+
+  // Marks r for repainting without erasing the background.
+  virtual void Invalidate(const Rect& r) = 0;
+  // Repaints the invalid area at once, before returning: OnPaint is called for it and the
+  // result is on the screen.
+  virtual void Update() = 0;
+
+  virtual void ShowCursor(bool visible) = 0;
+  // Cursor position in screen coordinates.
+  virtual Point CursorPos() const = 0;
+  virtual void Close() = 0;
+  // A message window over this one (the error path of the show), not blocking the loop.
+  virtual void ShowMessage(const std::string& text) = 0;
+
+  // Events. OnPaint draws the area r of the client from the owner's bitmap via Present.
+  std::function<void(const Rect& r)> OnPaint;
+  std::function<void(int key)> OnKeyDown;
+  std::function<void(MouseButton button, Point screenPos)> OnMouseDown;
+  std::function<void(Point screenPos)> OnMouseMove;
+  std::function<void()> OnDeactivate;
+  std::function<void()> OnClose;
+  std::function<void()> OnResize;
+
+  // Called from OnPaint: puts the area r of the bitmap (client coordinates) on the screen.
+  virtual void Present(const Bitmap& bitmap, const Rect& r) = 0;
+};
+
+}  // namespace morvale

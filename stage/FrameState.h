@@ -1,0 +1,34 @@
+#pragma once
+// The quantities of one transition frame, handed to a style's frame rule.
+#include <functional>
+#include <optional>
+
+#include "platform/Bitmap.h"
+#include "platform/Raster.h"
+#include "platform/Region.h"
+
+namespace morvale {
+
+struct FrameState {
+  Bitmap& screen;        // ScreenBitmap: starts each frame as a copy of OldBitmap
+  const Bitmap& target;  // TargetBitmap: the composed new image
+  const Bitmap& old;     // OldBitmap
+  int W = 0, H = 0;      // size of the target
+  int P = 0;             // Progress, 0..100
+  int pw = 0, ph = 0;    // progress width and height
+  int Q = 0;             // snap margin
+  int step = 1;          // the control's Step
+  int a = 0, b = 0, hw = 0, hh = 0;  // pw/2, ph/2, W/2, H/2
+  Rect D, S;             // destination on screen, source on target; start as (0, 0, W, H)
+  std::optional<Region> region;  // the frame region of a region style, if one was made
+  int progress = 0;      // Progress as the rule leaves it (style 0 sets 100)
+  std::function<void(const Rect&)> invalidate;  // InvalidateArea
+
+  // A piece but the last: copies S of the target onto D of the screen now and invalidates D.
+  void CopyPiece() {
+    CopyRect(screen, D, target, S);
+    if (invalidate) invalidate(D);
+  }
+};
+
+}  // namespace morvale

@@ -1,0 +1,37 @@
+#pragma once
+// The 128 transition styles: number, name, family and frame rule, as one table.
+#include <array>
+#include <cstdint>
+
+#include "stage/FrameState.h"
+
+namespace morvale {
+
+using TShowStyle = std::uint8_t;
+constexpr int kStyleCount = 128;
+
+// How the completion step of a frame finishes what the style's rule drew.
+enum class StyleFamily {
+  Instant,    // style 0: the renderer itself
+  Rectangle,  // copies S of the target onto D of the screen (the last piece)
+  Region,     // copies the whole target clipped to the frame region
+  Pixel,      // nothing: the rule works on the screen's pixels itself
+};
+
+// The parameters a family's rule reads for one style (kinds, directions, ...); their meaning
+// belongs to the family.
+using StyleParams = std::array<int, 4>;
+using FrameRule = void (*)(FrameState& frame, const StyleParams& params);
+
+struct StyleEntry {
+  int number;
+  const char* name;
+  StyleFamily family;
+  FrameRule rule;
+  StyleParams params;
+};
+
+// Throws std::out_of_range above 127.
+const StyleEntry& StyleAt(int number);
+
+}  // namespace morvale
