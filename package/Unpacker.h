@@ -1,0 +1,45 @@
+#pragma once
+// Unpacking a package into a directory, as the show does at start-up and morvale-pack extract
+// does on request, and taking single stored files out for the settings dialog and the preview.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "package/Manifest.h"
+#include "package/PackageLayout.h"
+#include "package/PackageReader.h"
+
+namespace morvale {
+
+struct UnpackedPackage {
+  std::string WorkDirectory;
+  std::string ManifestPath;  // WorkDirectory + "/screensaversetup.ini"
+  std::vector<StoredFile> Files;
+};
+
+// The show's start-up: when the package flag of packageFile is 1, prepares the work directory
+// at workDirectory, writes the manifest and every stored file into it (files of size 0 are not
+// written) and returns where they are. No package (flag not 1): nothing. A damaged package
+// throws PackageError before any stored file is written.
+std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
+                                             const std::string& workDirectory);
+
+// Writes the manifest and the stored files of `files` into directory, which must exist, with
+// the work-directory layout; the preview image, banner and readme go into "customize/" as
+// "PreviewImage"+type, "BannerFile"+type and "TxtFile.txt".
+void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
+                      const std::string& directory);
+
+// The manifest of a package read without looking at the package flag (the settings dialog and
+// the preview), with the preview image, banner and readme located.
+struct CustomizeContent {
+  morvale::Manifest Content;
+  std::string ManifestText;
+  std::vector<StoredFile> Files;  // LayoutExtent::Customize
+};
+CustomizeContent ReadCustomizeContent(const PackageReader& reader);
+
+// The bytes of one stored file.
+std::vector<char> ReadStoredFile(const PackageReader& reader, const StoredFile& file);
+
+}  // namespace morvale
