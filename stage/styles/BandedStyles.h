@@ -1,0 +1,46 @@
+#pragma once
+// Region styles made of many small rectangles: bars and criss-cross, uneven shreds, speckle and
+// random squares. The builders only build the frame region; the frame renderer copies the new
+// image through it.
+#include <optional>
+
+#include "platform/Region.h"
+#include "stage/StyleCatalogue.h"
+
+namespace morvale {
+
+// Bands 5 pixels wide that grow from the sides (horizontal kind) or from the top and bottom
+// (vertical kind) up to reach A and B. Kinds: 0 none, 1 from the right (bottom), 2 from the
+// left (top), 3 alternating from both, 4 first bands from the left (top) then the others from
+// the right (bottom), 5 the other way round. Q is the snap margin. None when no band was made.
+std::optional<Region> BarsRegion(int A, int B, int W, int H, int Q, int horizontalKind,
+                                 int verticalKind);
+
+// Bands with a ragged edge (random jitter up to a seventh of the side). Kinds: 0 none, 1 from
+// the right (bottom), 2 from the left (top), 3 out from the middle line, 4 or more in from both
+// sides. Draws two random numbers per jitter.
+std::optional<Region> ShredRegion(int A, int B, int W, int H, int horizontalKind,
+                                  int verticalKind);
+
+// A solid front preceded by random speckles, denser near the front. Kinds: 0 none, 1 from the
+// right (bottom), any other from the left (top). Draws one random number per speckle cell.
+std::optional<Region> SpeckleRegion(int A, int B, int W, int H, int horizontalKind,
+                                    int verticalKind);
+
+// Overlapping squares on a grid, each chosen with a chance of P percent. None when no square
+// was chosen.
+std::optional<Region> SquaresRegion(int W, int H, int P);
+
+// Frame rules of the catalogue.
+// params: {reach in progress lengths (1 or 2), snaps (1) or not (0), horizontal kind,
+//          vertical kind}; a direction whose kind is 0 gets a reach of 0.
+void BarsRule(FrameState& frame, const StyleParams& params);
+// Bars from the bottom right and from the top left at once; the frame shows where both are.
+void CrissCrossCornersRule(FrameState& frame, const StyleParams& params);
+// params: {horizontal kind, vertical kind}; reaches pw and ph.
+void ShredRule(FrameState& frame, const StyleParams& params);
+// params: {horizontal kind, vertical kind}; reaches pw and ph.
+void SpeckleRule(FrameState& frame, const StyleParams& params);
+void SquaresRule(FrameState& frame, const StyleParams& params);
+
+}  // namespace morvale

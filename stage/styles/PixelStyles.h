@@ -1,0 +1,23 @@
+#pragma once
+// Styles that work on the pixels of the screen bitmap themselves: the fade and the pivots.
+#include "platform/Bitmap.h"
+#include "stage/StyleCatalogue.h"
+
+namespace morvale {
+
+// Every byte of screen := (screen byte * (100 - P) + P * target byte) / 100, truncated.
+// P is held to 0..100. Touches only pixels inside both bitmaps.
+void FadeBlend(Bitmap& screen, const Bitmap& target, int P);
+
+// Screen pixel (x, y) takes target pixel (sx, sy), the point turned by `angle` radians around
+// (CX, CY), rounded half to even; pixels whose source lies outside the target keep their value.
+// Touches only pixels inside both bitmaps.
+void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle);
+
+// Frame rules of the catalogue.
+void FadeRule(FrameState& frame, const StyleParams& params);
+// params: {pivot right of the screen (1) or left (0), below (1) or above (0)}. The pivot lies one
+// pixel outside that corner; the picture turns a quarter at P = 0 and none at P = 100.
+void PivotRule(FrameState& frame, const StyleParams& params);
+
+}  // namespace morvale
