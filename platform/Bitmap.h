@@ -14,8 +14,15 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height);
+  // Copies take the pixels and the clip.
+  Bitmap(const Bitmap& other);
+  Bitmap& operator=(const Bitmap& other);
+  Bitmap(Bitmap&&) noexcept = default;
+  Bitmap& operator=(Bitmap&&) noexcept = default;
+  ~Bitmap() = default;
 
-  // Resizes; the pixels are undefined afterwards unless the size is unchanged.
+  // Resizes; the pixels are undefined afterwards unless the size is unchanged (today they are
+  // black). A negative extent counts as 0.
   void SetSize(int width, int height);
   int Width() const { return width_; }
   int Height() const { return height_; }

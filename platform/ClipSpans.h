@@ -1,0 +1,41 @@
+#pragma once
+// Walks the parts of a rectangle that a clip region lets through, band by band and span by span,
+// so drawing loops test the clip once per span and never per pixel.
+#include <algorithm>
+
+#include "platform/Geometry.h"
+#include "platform/Region.h"
+
+namespace morvale {
+
+inline Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  return r.IsEmpty() ? Rect{} : r;
+}
+
+// Calls fn(top, bottom, left, right) for every piece of r inside clip (the whole of r when clip
+// is null). Pieces come top to bottom, and left to right within a band.
+template <class Fn>
+void ForEachClippedSpan(const Region* clip, const Rect& r, Fn&& fn) {
+  if (r.IsEmpty()) return;
+  if (!clip) {
+    fn(r.top, r.bottom, r.left, r.right);
+    return;
+  }
+  const auto& bands = clip->Bands();
+  const RegionSpan* spans = clip->Spans().data();
+  auto band = std::upper_bound(bands.begin(), bands.end(), r.top,
+                               [](int y, const RegionBand& b) { return y < b.bottom; });
+  for (; band != bands.end() && band->top < r.bottom; ++band) {
+    const int top = std::max(band->top, r.top), bottom = std::min(band->bottom, r.bottom);
+    const RegionSpan* first = spans + band->first;
+    const RegionSpan* last = first + band->count;
+    const RegionSpan* span = std::upper_bound(first, last, r.left,
+                                              [](int x, const RegionSpan& s) { return x < s.right; });
+    for (; span != last && span->left < r.right; ++span)
+      fn(top, bottom, std::max(span->left, r.left), std::min(span->right, r.right));
+  }
+}
+
+}  // namespace morvale
