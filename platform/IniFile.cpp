@@ -1,0 +1,384 @@
+#include "platform/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace morvale {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string ValueAsRead(std::string_view raw) {
+  std::string_view v = Trim(raw);
+  if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  if (v.size() > kMaxProfileValueLength) v = v.substr(0, kMaxProfileValueLength);
+  return std::string(v);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::int32_t> ParseHex(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : digits) {
+    int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(d);
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// One line of a profile text, split into what the parser and the writer need.
+struct Line {
+  enum Kind { Other, Header, Pair } kind = Other;
+  std::string_view name;   // section name or key, trimmed
+  std::string_view value;  // raw text after "="
+};
+
+Line SplitLine(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';') return {};
+  if (t.front() == '[') {
+    std::size_t close = t.find(']');
+    if (close == std::string_view::npos) return {};
+    return {Line::Header, Trim(t.substr(1, close - 1)), {}};
+  }
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return {};
+  std::string_view key = Trim(t.substr(0, eq));
+  if (key.empty()) return {};
+  return {Line::Pair, key, t.substr(eq + 1)};
+}
+
+// Calls fn(line) for each line of text, without its line end.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& fn) {
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    fn(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+void CheckWritable(std::string_view what, std::string_view text, std::string_view forbidden) {
+  for (char c : text)
+    if (c == '\n' || c == '\r' || c == '\0' || forbidden.find(c) != std::string_view::npos)
+      throw std::invalid_argument("profile " + std::string(what) + " \"" + std::string(text) +
+                                  "\" cannot be written: it holds a line break or a separator");
+}
+
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  std::int64_t mtimeSec = 0;
+  long mtimeNsec = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const struct stat& st) {
+  return FileIdentity{st.st_dev, st.st_ino, st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec};
+}
+
+// Reads the whole file; nothing when it cannot be read (missing file: every read gives the
+// default). The identity is taken from the open descriptor, so text and identity match.
+std::optional<std::string> ReadWholeFile(const std::string& path, FileIdentity* identity) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (identity) *identity = *IdentityOf(st);
+  std::string text;
+  text.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < text.size()) {
+    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '$') return ParseHex(text.substr(1));
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    return ParseHex(text.substr(2));
+  bool negative = false;
+  if (text.front() == '+' || text.front() == '-') {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > 2147483648LL) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) return std::nullopt;
+  return static_cast<std::int32_t>(value);
+}
+
+std::string FormatProfileValue(std::string_view value) {
+  bool blankAtEnd = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  bool wrapped = value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front();
+  if (blankAtEnd || wrapped) return "\"" + std::string(value) + "\"";
+  return std::string(value);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool ProfileReader::SectionExists(std::string_view section) const {
+  for (const std::string& name : ReadSections())
+    if (SameName(name, section)) return true;
+  return false;
+}
+
+bool ProfileReader::ValueExists(std::string_view section, std::string_view key) const {
+  for (const std::string& name : ReadSection(section))
+    if (SameName(name, key)) return true;
+  return false;
+}
+
+std::int32_t ProfileReader::ReadInteger(std::string_view section, std::string_view key,
+                                        std::int32_t defaultValue) const {
+  return ParseProfileInteger(ReadString(section, key, "")).value_or(defaultValue);
+}
+
+bool ProfileReader::ReadBool(std::string_view section, std::string_view key,
+                             bool defaultValue) const {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ProfileText::ProfileText(std::string_view text) {
+  Section* current = nullptr;
+  ForEachLine(WithoutByteOrderMark(text), [&](std::string_view raw) {
+    Line line = SplitLine(raw);
+    if (line.kind == Line::Header) {
+      current = const_cast<Section*>(Find(line.name));
+      if (!current) {
+        sections_.push_back({std::string(line.name), {}});
+        current = &sections_.back();
+      }
+    } else if (line.kind == Line::Pair && current) {
+      for (const Entry& e : current->entries)
+        if (SameName(e.key, line.name)) return;  // the first value counts
+      current->entries.push_back({std::string(line.name), ValueAsRead(line.value)});
+    }
+  });
+}
+
+const ProfileText::Section* ProfileText::Find(std::string_view section) const {
+  for (const Section& s : sections_)
+    if (SameName(s.name, section)) return &s;
+  return nullptr;
+}
+
+std::string ProfileText::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const {
+  if (const Section* s = Find(section))
+    for (const Entry& e : s->entries)
+      if (SameName(e.key, key)) return e.value;
+  return std::string(defaultValue);
+}
+
+std::vector<std::string> ProfileText::ReadSections() const {
+  std::vector<std::string> names;
+  for (const Section& s : sections_) names.push_back(s.name);
+  return names;
+}
+
+std::vector<std::string> ProfileText::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  if (const Section* s = Find(section))
+    for (const Entry& e : s->entries) keys.push_back(e.key);
+  return keys;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct IniFile::Cache {
+  std::optional<FileIdentity> identity;  // nothing: the file was missing or unreadable
+  ProfileText text;
+  bool valid = false;
+};
+
+IniFile::IniFile(std::string path) : cache_(std::make_unique<Cache>()) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  path_ = ec ? std::move(path) : absolute.string();
+}
+
+IniFile::~IniFile() = default;
+
+const ProfileText& IniFile::Current() const {
+  // The cheap check first: a stat per read, a parse only when the file changed.
+  struct stat st {};
+  std::optional<FileIdentity> now;
+  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) now = IdentityOf(st);
+  if (cache_->valid && cache_->identity == now) return cache_->text;
+
+  FileIdentity read{};
+  std::optional<std::string> text = ReadWholeFile(path_, &read);
+  cache_->text = text ? ProfileText(*text) : ProfileText();
+  cache_->identity = text ? std::optional<FileIdentity>(read) : std::nullopt;
+  cache_->valid = true;
+  return cache_->text;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+  return Current().ReadString(section, key, defaultValue);
+}
+
+std::vector<std::string> IniFile::ReadSections() const { return Current().ReadSections(); }
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+  return Current().ReadSection(section);
+}
+
+void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  CheckWritable("section", section, "]");
+  CheckWritable("key", key, "=");
+  CheckWritable("value", value, "");
+  if (Trim(section).empty() || Trim(key).empty())
+    throw std::invalid_argument("profile section and key names must not be empty");
+
+  std::string old = ReadWholeFile(path_, nullptr).value_or("");
+  std::string_view body = WithoutByteOrderMark(old);
+  const char* eol = body.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::string pair = std::string(key) + "=" + FormatProfileValue(value);
+
+  // Rebuild the text line by line: replace the key's first value in the section, or add the
+  // key at the end of the section's first block, or add the section at the end.
+  std::string out;
+  out.reserve(old.size() + pair.size() + section.size() + 8);
+  out.append(old.data(), static_cast<std::size_t>(body.data() - old.data()));
+  bool inSection = false, done = false, seenSection = false;
+  std::string pendingBlank;  // blank lines held back so a new key goes before them
+  ForEachLine(body, [&](std::string_view raw) {
+    Line line = SplitLine(raw);
+    if (!done && line.kind == Line::Header) {
+      if (inSection) {  // the section's first block ends here without the key
+        out += pair;
+        out += eol;
+        done = true;
+      }
+      inSection = SameName(line.name, section) && !seenSection;
+      seenSection = seenSection || inSection;
+    }
+    if (!done && inSection && line.kind == Line::Pair && SameName(line.name, key)) {
+      out += pendingBlank;
+      pendingBlank.clear();
+      out += pair;
+      out += eol;
+      done = true;
+      return;
+    }
+    if (!done && inSection && Trim(raw).empty()) {
+      pendingBlank.append(raw).append(eol);
+      return;
+    }
+    if (!pendingBlank.empty()) {
+      out += pendingBlank;
+      pendingBlank.clear();
+    }
+    out.append(raw);
+    out += eol;
+  });
+  if (!done) {
+    if (!inSection) {
+      if (!out.empty() && out.back() != '\n') out += eol;
+      out += "[" + std::string(Trim(section)) + "]" + eol;
+    }
+    out += pair;
+    out += eol;
+  }
+  out += pendingBlank;
+
+  // Write a new file beside the old and move it over, so a failed write never leaves half a
+  // file behind. The new file keeps the old one's permissions.
+  const std::string temp = path_ + ".tmp" + std::to_string(::getpid());
+  struct stat st {};
+  const bool existed = ::stat(path_.c_str(), &st) == 0;
+  const mode_t mode = existed ? (st.st_mode & 07777) : 0644;
+  auto fail = [&] {
+    ::unlink(temp.c_str());
+    throw std::runtime_error("Unable to write to " + path_);
+  };
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
+  if (fd < 0) throw std::runtime_error("Unable to write to " + path_);
+  std::size_t put = 0;
+  while (put < out.size()) {
+    ssize_t n = ::write(fd, out.data() + put, out.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      fail();
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  if (existed) ::fchmod(fd, mode);
+  if (::close(fd) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) fail();
+  cache_->valid = false;
+}
+
+void IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+}  // namespace morvale
