@@ -42,6 +42,8 @@ class Window {
   std::function<void()> OnDeactivate;
   std::function<void()> OnClose;
   std::function<void()> OnResize;
+  std::function<void()> OnMouseEnter;  // the pointer came over the client area
+  std::function<void()> OnMouseLeave;  // the pointer left it
 
   // Called from OnPaint: puts the area r of the bitmap (client coordinates) on the screen.
   virtual void Present(const Bitmap& bitmap, const Rect& r) = 0;

@@ -1,0 +1,94 @@
+// The slide stage's frames: preparing a transition, rendering the frame for a progress, and
+// painting the window from the last frame.
+#include <algorithm>
+
+#include "platform/Raster.h"
+#include "stage/FrameRenderer.h"
+#include "stage/ScopedFlag.h"
+#include "stage/SlideStage.h"
+
+namespace morvale {
+
+void TCustomSlideStage::PrepareTransition() {
+  const int width = window_.ClientWidth(), height = window_.ClientHeight();
+
+  // The display as the window last showed it; what was never painted shows the colour.
+  auto old = std::make_shared<Bitmap>(width, height);
+  Fill(*old, old->Bounds(), Color_);
+  Draw(*old, 0, 0, BufferBitmap_);
+  if (ScreenBitmap_.Width() != width || ScreenBitmap_.Height() != height) {
+    ScreenBitmap_.SetSize(width, height);
+    Draw(ScreenBitmap_, 0, 0, *old);
+  }
+  OldBitmap_ = std::move(old);
+
+  auto target = std::make_shared<Bitmap>(width, height);
+  if (auto placed = ComposeTarget(*target, Composition(), text_)) PictureRect_ = *placed;
+  TargetBitmap_ = std::move(target);
+
+  SetProgress(StartValue());
+}
+
+void TCustomSlideStage::SetProgress(int v) {
+  v = std::clamp(v, 0, 100);
+  if (!Busy_ || v == Progress_) return;
+  if (v < Progress_ && !Painting_)
+    InvalidateArea(Rect{0, 0, ScreenBitmap_.Width(), ScreenBitmap_.Height()});
+  Progress_ = v;
+  RenderFrame();
+  if (!Destroying_ && OnProgress) OnProgress(*this);
+}
+
+void TCustomSlideStage::RenderFrame() {
+  // Held for the whole frame: a handler of this frame may end the run and release them.
+  const std::shared_ptr<Bitmap> old = OldBitmap_, target = TargetBitmap_;
+  if (!old || !target) return;
+
+  FrameOptions options;
+  options.invalidate = [this](const Rect& r) { InvalidateArea(r); };
+  if (OnBeforeNewFrame)
+    options.beforeNewFrame = [&] { OnBeforeNewFrame(*this, *target, ScreenBitmap_); };
+  if (OnCustomDraw) options.customDraw = [&] { OnCustomDraw(*this, *target, ScreenBitmap_); };
+  options.reverse = Reverse_;
+
+  const int progress = Progress_;
+  const RenderedFrame frame =
+      RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
+  if (!frame.drawn) return;
+  if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
+  if (OnAfterNewFrame) OnAfterNewFrame(*this, *target, ScreenBitmap_);
+  if (!Painting_) window_.Update();
+}
+
+void TCustomSlideStage::InvalidateArea(const Rect& r) {
+  if (Destroying_) return;
+  window_.Invalidate(r);
+}
+
+void TCustomSlideStage::Paint(const Rect& r) {
+  const int width = window_.ClientWidth(), height = window_.ClientHeight();
+  BufferBitmap_.SetSize(width, height);
+  if (ScreenBitmap_.Empty()) {
+    Fill(BufferBitmap_, BufferBitmap_.Bounds(), Color_);
+  } else {
+    // A client that grew since the last transition shows the colour beyond the last frame.
+    if (ScreenBitmap_.Width() < width)
+      Fill(BufferBitmap_, Rect{ScreenBitmap_.Width(), 0, width, height}, Color_);
+    if (ScreenBitmap_.Height() < height)
+      Fill(BufferBitmap_, Rect{0, ScreenBitmap_.Height(), width, height}, Color_);
+    Draw(BufferBitmap_, 0, 0, ScreenBitmap_);
+  }
+  window_.Present(BufferBitmap_, r);
+}
+
+void TCustomSlideStage::WMPaint(const Rect& r) {
+  if (Painting_ || std::this_thread::get_id() != uiThread_) return;
+  ScopedFlag painting(Painting_);
+  Paint(r);
+}
+
+void TCustomSlideStage::WMSize() {
+  if (Picture_.HasGraphic() && !ScreenBitmap_.Empty() && !Painting_) RequestRepaint();
+}
+
+}  // namespace morvale
