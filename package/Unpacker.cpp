@@ -1,0 +1,88 @@
+#include "package/Unpacker.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "package/WorkDirectory.h"
+
+namespace morvale {
+namespace {
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+  std::size_t put = 0;
+  while (put < text.size()) {
+    ssize_t n = ::write(fd, text.data() + put, text.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+    }
+    put += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+}
+
+// Where a stored file goes below an unpack directory. The work path is built from fixed names,
+// numbers and a checked type, so it never leaves the directory.
+std::string RelativePath(const StoredFile& f) {
+  if (!f.WorkPath.empty()) return f.WorkPath;
+  switch (f.Role) {
+    case StoredFileRole::PreviewImage: return "customize/PreviewImage" + f.Type;
+    case StoredFileRole::BannerImage: return "customize/BannerFile" + f.Type;
+    default: return "customize/TxtFile.txt";
+  }
+}
+
+}  // namespace
+
+void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
+                      const std::string& directory) {
+  WriteTextFile(directory + "/" + std::string(kUnpackedManifestName), reader.ReadManifest());
+  for (const StoredFile& f : files) {
+    const std::string relative = RelativePath(f);
+    const std::string sub = directory + "/" + relative.substr(0, relative.find('/'));
+    if (::mkdir(sub.c_str(), 0700) != 0 && errno != EEXIST)
+      throw std::runtime_error("cannot create " + sub + ": " + std::strerror(errno));
+    reader.CopyTo(f.Offset, f.Size, directory + "/" + relative);
+  }
+}
+
+std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
+                                             const std::string& workDirectory) {
+  PackageReader reader(packageFile);
+  if (reader.ReadPackageFlag() != 1) return std::nullopt;
+  const std::string text = reader.ReadManifest();
+  const Manifest manifest = ReadManifest(ProfileText(text), ManifestKind::Package);
+  // Laying out first finds a damaged package before anything is written.
+  std::vector<StoredFile> files =
+      LayOutPackage(manifest, reader.ManifestStart(), LayoutExtent::Everything);
+  std::erase_if(files, [](const StoredFile& f) { return f.WorkPath.empty(); });
+
+  UnpackedPackage result;
+  result.WorkDirectory = PrepareWorkDirectory(workDirectory);
+  result.ManifestPath = result.WorkDirectory + "/" + std::string(kUnpackedManifestName);
+  WriteStoredFiles(reader, files, result.WorkDirectory);
+  result.Files = std::move(files);
+  return result;
+}
+
+CustomizeContent ReadCustomizeContent(const PackageReader& reader) {
+  CustomizeContent content;
+  content.ManifestText = reader.ReadManifest();
+  content.Content = ReadManifest(ProfileText(content.ManifestText), ManifestKind::Package);
+  content.Files = LayOutPackage(content.Content, reader.ManifestStart(), LayoutExtent::Customize);
+  return content;
+}
+
+std::vector<char> ReadStoredFile(const PackageReader& reader, const StoredFile& file) {
+  return reader.ReadAt(file.Offset, file.Size);
+}
+
+}  // namespace morvale
