@@ -1,0 +1,294 @@
+#include "show/ScreensaverForm.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "package/WorkDirectory.h"
+#include "platform/Arith.h"
+#include "platform/FileSystem.h"
+#include "show/SceneRules.h"
+
+namespace morvale {
+namespace {
+
+constexpr TColor kSilver = RGB(192, 192, 192);
+
+// Whole seconds (plus extra milliseconds) as a timer interval. The manifest may hold any 32-bit
+// number; the product must not overflow. An interval of 0 or less keeps the timer from firing.
+int TimerInterval(int seconds, int extraMs = 0) {
+  const std::int64_t ms = std::int64_t{seconds} * 1000 + extraMs;
+  return int(std::clamp<std::int64_t>(ms, INT_MIN, INT_MAX));
+}
+
+MusicSettings MusicSettingsOf(const ShowModel& model) {
+  MusicSettings settings;
+  settings.MusicCount = model.MusicCount;
+  settings.PlayMusicOrder = model.PlayMusicOrder;
+  settings.PlayMusicLoop = model.PlayMusicLoop;
+  settings.PlayMusicInterval = model.PlayMusicInterval;
+  settings.MusicFiles = model.MusicFiles;
+  settings.UserPlayMusic = model.UserPlayMusic;
+  return settings;
+}
+
+}  // namespace
+
+TScreensaverForm::TScreensaverForm(ShowEnvironment environment)
+    : loop_(environment.Loop),
+      window_(environment.Form),
+      MusicPlayer_(environment.MusicPlayer),
+      SoundPlayer_(environment.SoundPlayer),
+      sources_(std::move(environment.Sources)),
+      ScreenStage_(environment.Form, environment.Loop, environment.Text),
+      ScreenTimer_(environment.Loop),
+      SplashTimer_(environment.Loop) {
+  // The design of the window: both timers off, ScreenStage black, stretching, step 2, no
+  // caption, caption font 11 pixels (8 points) silver.
+  ScreenTimer_.SetEnabled(false);
+  ScreenTimer_.SetInterval(3000);
+  ScreenTimer_.OnTimer = [this] { ScreenTimerTimer(); };
+  SplashTimer_.SetEnabled(false);
+  SplashTimer_.SetInterval(100);
+  SplashTimer_.OnTimer = [this] { SplashTimerTimer(); };
+
+  ScreenStage_.SetColor(0);
+  ScreenStage_.SetStretch(true);
+  ScreenStage_.SetStep(2);
+  ScreenStage_.SetShowCaption(false);
+  ScreenStage_.SetShowCaptionShadow(false);
+  ScreenStage_.SetCaptionX(0);
+  ScreenStage_.SetCaptionY(0);
+  Font font;
+  font.name = "MS Sans Serif";
+  font.size = 8;
+  font.color = kSilver;
+  ScreenStage_.SetCaptionFont(font);
+  ScreenStage_.OnComplete = [this](TCustomSlideStage&) { ScreenStageComplete(); };
+
+  window_.OnKeyDown = [this](int key) { FormKeyDown(key); };
+  window_.OnMouseDown = [this](MouseButton button, Point) {
+    if (button == MouseButton::Left) ScreenStageClick();
+  };
+  window_.OnMouseMove = [this](Point) { ScreenStageMouseMove(); };
+  window_.OnDeactivate = [this] { FormDeactivate(); };
+
+  FormCreate();
+}
+
+TScreensaverForm::~TScreensaverForm() {
+  FormDestroy();
+  window_.OnKeyDown = nullptr;
+  window_.OnMouseDown = nullptr;
+  window_.OnMouseMove = nullptr;
+  window_.OnDeactivate = nullptr;
+}
+
+void TScreensaverForm::FormCreate() {
+  try {
+    Manifest_ = std::make_unique<morvale::Manifest>();
+    LoadShowModel(sources_, model_, *Manifest_);
+    music_ = std::make_unique<MusicPlaylist>(loop_, MusicPlayer_, MusicSettingsOf(model_));
+    LoadBackground();
+    ScreenStage_.SetColor(model_.BackgroundColor);
+    SplashTimer_.SetEnabled(true);
+  } catch (const std::exception& error) {
+    // The window stays, with what was loaded so far; no scene starts, Esc ends it.
+    ReportStartupError(error.what());
+    return;
+  }
+  window_.ShowCursor(false);
+  cursorHidden_ = true;
+  model_.StartCursorPos = window_.CursorPos();
+}
+
+void TScreensaverForm::ReportStartupError(const std::string& message) {
+  startupError_ = message.empty() ? "The show could not be started." : message;
+  std::fprintf(stderr, "morvalesaver: %s\n", startupError_.c_str());
+  window_.ShowMessage(startupError_);
+}
+
+void TScreensaverForm::LoadBackground() {
+  if (model_.BackgroundMod != 2 || model_.BackgroundImage.empty()) return;
+  if (FileExists(model_.BackgroundImage))
+    ScreenStage_.LoadBgPicture(model_.BackgroundImage);  // an undecodable image stops start-up
+  else
+    model_.BackgroundMod = 1;
+  ScreenStage_.SetBgMode(model_.BackgroundImageMode == 1 ? TBackgroundMode::bmTiled
+                                                         : TBackgroundMode::bmStretched);
+}
+
+bool TScreensaverForm::LoadSplashPicture() {
+  if (model_.SplashFile.empty() || !FileExists(model_.SplashFile)) return false;
+  try {
+    ScreenStage_.LoadPicture(model_.SplashFile);
+  } catch (const std::exception& error) {
+    // A splash picture that cannot be decoded counts as none, so the show still starts.
+    std::fprintf(stderr, "morvalesaver: splash picture skipped: %s\n", error.what());
+    return false;
+  }
+  return true;
+}
+
+void TScreensaverForm::SplashTimerTimer() {
+  SplashTimer_.SetEnabled(false);
+  if (closed_) return;
+  if (LoadSplashPicture()) {
+    ScreenStage_.SetStyle(model_.SplashFadeOut ? 118 : 0);
+    ScreenStage_.SetShowCaption(false);
+    ScreenStage_.SetStretch(model_.SplashFullScreen);
+    ScreenStage_.SetStretchFine(model_.SplashFullScreen);
+    ScreenStage_.Execute();
+  } else {
+    model_.SplashInterval = 1;
+  }
+  if (closed_) return;
+  model_.CurrentPicture = -1;
+  if (music_) music_->Start(model_.SplashInterval);
+  ScreenTimer_.SetInterval(TimerInterval(model_.SplashInterval, 1000));
+  ScreenTimer_.SetEnabled(true);
+}
+
+void TScreensaverForm::ScreenTimerTimer() {
+  ScreenTimer_.SetEnabled(false);
+  if (closed_) return;
+  ScreenStage_.ClearPicture();
+  if (model_.ClearOldImage) {
+    ScreenStage_.SetClearOldImage(true);
+    ScreenStage_.SetStyle(0);
+    ScreenStage_.Execute();
+    if (closed_) return;
+  }
+  ScreenStage_.SetClearOldImage(false);
+
+  Randomize();
+  const int c = ChoosePicture(model_.ShowImageRandomly, model_.ImageCount, model_.CurrentPicture);
+  model_.CurrentPicture = c;
+  const PictureEntry& picture = model_.Pictures[c];
+  if (picture.SoundFile.empty()) {
+    BringInPicture(c);
+    return;
+  }
+  SoundPlayer_.Stop();
+  SoundPlayer_.SetFileName(picture.SoundFile);
+  SoundPlayer_.Play();
+  // The sound leads the picture by half a second. The loop goes on serving input meanwhile, so
+  // the viewer can end the show at once.
+  soundLead_ = loop_.CallAfter(kSoundLeadMs, [this, c] {
+    soundLead_ = 0;
+    if (!closed_) BringInPicture(c);
+  });
+}
+
+void TScreensaverForm::BringInPicture(int c) {
+  const PictureEntry& picture = model_.Pictures[c];
+  if (picture.PictureFile.empty() || !FileExists(picture.PictureFile)) {
+    ReenableScreenTimer();
+    return;
+  }
+  Picture image;
+  try {
+    image = Picture::LoadFromFile(picture.PictureFile);
+  } catch (const std::exception&) {
+    ReenableScreenTimer();  // skipped without a message, the interval kept
+    return;
+  }
+  ScreenStage_.SetPicture(std::move(image));
+
+  const Fitting fitting = FittingFor(picture.SizeMode);
+  ScreenStage_.SetStretch(fitting.Stretch);
+  ScreenStage_.SetStretchFine(fitting.StretchFine);
+  SetCaption(picture);
+  ScreenStage_.SetStyle(
+      TShowStyle(ChooseStyle(picture.TransitionMode, model_.TransitionEnabled,
+                             model_.UserShowTransition)));
+  ScreenStage_.SetStep(model_.TransitionStep & 0xFFFF);
+  ScreenStage_.SetDelay(40);
+  ScreenStage_.Execute();
+}
+
+void TScreensaverForm::SetCaption(const PictureEntry& picture) {
+  if (!(picture.ShowCaption && model_.UserShowCaption && !picture.Caption.empty())) {
+    ScreenStage_.SetShowCaption(false);
+    return;
+  }
+  ScreenStage_.SetShowCaption(true);
+  ScreenStage_.SetImageCaption(picture.Caption);
+  ScreenStage_.SetShowCaptionShadow(picture.CaptionShadow);
+  ScreenStage_.SetCaptionPosition(picture.CaptionPosition);
+  ScreenStage_.SetCaptionX(picture.CaptionX);
+  ScreenStage_.SetCaptionY(picture.CaptionY);
+  Font& font = ScreenStage_.CaptionFont();
+  font.name = picture.CaptionFontName;
+  font.size = picture.CaptionFontSize;
+  font.color = picture.FontColor;
+  font.bold = picture.Bold;
+  font.italic = picture.Italic;
+  font.underline = picture.Underline;
+  font.strikeOut = picture.StrikeOut;
+}
+
+void TScreensaverForm::ScreenStageComplete() {
+  if (ScreenStage_.ClearOldImage() || closed_) return;  // the clearing pass
+  const int c = std::clamp(model_.CurrentPicture, 0, kMaxPictures);
+  ScreenTimer_.SetInterval(TimerInterval(model_.Pictures[c].SceneDuration));
+  ScreenTimer_.SetEnabled(true);
+}
+
+void TScreensaverForm::FormKeyDown(int key) {
+  if (KeyEndsShow(key, model_.ExitOnKeyPress)) EndShow();
+}
+
+void TScreensaverForm::ScreenStageClick() {
+  if (model_.ExitOnMouseClick) EndShow();
+}
+
+void TScreensaverForm::ScreenStageMouseMove() {
+  if (!model_.ExitOnMouseMove) return;
+  const Point now = window_.CursorPos();
+  if (MovementEndsShow(model_.StartCursorPos, now))
+    EndShow();
+  else
+    model_.StartCursorPos = now;
+}
+
+void TScreensaverForm::FormDeactivate() { EndShow(); }
+
+void TScreensaverForm::EndShow() {
+  if (closed_) return;
+  closed_ = true;
+  ScreenStage_.Stop();
+  window_.Close();
+}
+
+void TScreensaverForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  closed_ = true;
+  window_.ShowCursor(true);
+  if (music_)
+    music_->Stop();  // stops MusicPlayer
+  else
+    MusicPlayer_.Stop();
+  SoundPlayer_.Stop();
+  ScreenStage_.Stop();
+  ScreenTimer_.SetEnabled(false);
+  SplashTimer_.SetEnabled(false);
+  if (soundLead_) loop_.Cancel(soundLead_);
+  soundLead_ = 0;
+  music_.reset();
+  model_.MusicFiles.clear();
+  Manifest_.reset();
+  if (!model_.WorkDirectory.empty()) {
+    try {
+      DeleteWorkDirectory(model_.WorkDirectory);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "morvalesaver: %s\n", error.what());
+    }
+  }
+}
+
+}  // namespace morvale

@@ -1,0 +1,98 @@
+#pragma once
+// The show window: covers the screen, plays the pictures of the show model on its slide stage
+// ScreenStage, with the background music of its playlist and the pictures' own sounds, and ends
+// the show on the input its exit options allow. Three timers drive it on the event loop:
+// SplashTimer (the splash step, once), ScreenTimer (the scene loop) and the playlist's
+// MusicTimer.
+#include <memory>
+#include <string>
+
+#include "package/Manifest.h"
+#include "platform/EventLoop.h"
+#include "platform/MediaPlayer.h"
+#include "platform/Text.h"
+#include "platform/Window.h"
+#include "show/MusicPlaylist.h"
+#include "show/ShowModel.h"
+#include "show/ShowStartup.h"
+#include "stage/SlideStage.h"
+
+namespace morvale {
+
+// What the show window is given: the window it fills, the loop its timers and transitions run
+// on, the caption text renderer, the two players and where the show comes from.
+struct ShowEnvironment {
+  EventLoop& Loop;
+  Window& Form;
+  TextRenderer* Text = nullptr;
+  MediaPlayer& MusicPlayer;
+  MediaPlayer& SoundPlayer;
+  ShowSources Sources;
+};
+
+class TScreensaverForm {
+ public:
+  // The pause between starting a picture's sound and bringing the picture in.
+  static constexpr int kSoundLeadMs = 500;
+
+  // Hooks the window's events and runs FormCreate. A start-up error does not throw: it is shown
+  // over the window and on stderr, and the window waits for Esc.
+  explicit TScreensaverForm(ShowEnvironment environment);
+  // Runs FormDestroy.
+  ~TScreensaverForm();
+  TScreensaverForm(const TScreensaverForm&) = delete;
+  TScreensaverForm& operator=(const TScreensaverForm&) = delete;
+
+  // The handlers, public so that tests drive the show step by step.
+  void FormCreate();
+  void SplashTimerTimer();
+  void ScreenTimerTimer();
+  void ScreenStageComplete();
+  void FormKeyDown(int key);
+  void ScreenStageClick();
+  void ScreenStageMouseMove();
+  void FormDeactivate();
+  void FormDestroy();
+
+  // Ends the show: stops a running transition and closes the window. Also the way out for a
+  // signal.
+  void EndShow();
+  bool Closed() const { return closed_; }
+
+  const ShowModel& Model() const { return model_; }
+  // The message of the start-up error, or empty.
+  const std::string& StartupError() const { return startupError_; }
+  TSlideStage& ScreenStage() { return ScreenStage_; }
+  const Timer& ScreenTimer() const { return ScreenTimer_; }
+  const Timer& SplashTimer() const { return SplashTimer_; }
+  const MusicPlaylist* Music() const { return music_.get(); }
+
+ private:
+  void ReportStartupError(const std::string& message);
+  void LoadBackground();
+  bool LoadSplashPicture();
+  void BringInPicture(int c);
+  void SetCaption(const PictureEntry& picture);
+  void ReenableScreenTimer() { ScreenTimer_.SetEnabled(true); }
+
+  EventLoop& loop_;
+  Window& window_;
+  MediaPlayer& MusicPlayer_;
+  MediaPlayer& SoundPlayer_;
+  ShowSources sources_;
+
+  ShowModel model_;
+  std::unique_ptr<morvale::Manifest> Manifest_;
+  TSlideStage ScreenStage_;
+  Timer ScreenTimer_;
+  Timer SplashTimer_;
+  std::unique_ptr<MusicPlaylist> music_;
+
+  EventLoop::TimerId soundLead_ = 0;
+  std::string startupError_;
+  bool cursorHidden_ = false;
+  bool closed_ = false;
+  bool destroyed_ = false;
+};
+
+}  // namespace morvale

@@ -1,0 +1,25 @@
+#pragma once
+// The reading part of the show window's start-up: unpacks the package into the work directory,
+// or takes the test-run file when there is no package, and fills the show model from the
+// manifest and the viewer's user settings.
+#include <string>
+
+#include "package/Manifest.h"
+#include "show/ShowModel.h"
+
+namespace morvale {
+
+struct ShowSources {
+  std::string PackageFile;       // the file whose end holds the package
+  std::string WorkDirectory;     // where a package is unpacked
+  std::string TestRunFile;       // read when PackageFile holds no package
+  std::string UserSettingsFile;  // the viewer's settings for this screen saver
+};
+
+// Fills model and manifest. A damaged package, a work directory that cannot be made or a file
+// that cannot be written throws with a message naming it; model then holds what was read
+// before. Files named by the model are not checked here: the scene loop and the splash step
+// test each one when they use it.
+void LoadShowModel(const ShowSources& sources, ShowModel& model, Manifest& manifest);
+
+}  // namespace morvale
