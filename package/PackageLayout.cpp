@@ -15,8 +15,9 @@ class LayoutWalker {
             std::string type, std::string workPath) {
     std::int64_t offset = cursor_.Take(size, sizeKey);
     if (size == 0) return;
+    if (!workPath.empty()) workPath += type;
     out_.push_back({role, number, std::move(sizeKey), offset, size, std::move(type),
-                    workPath.empty() ? std::string() : workPath + type});
+                    std::move(workPath)});
   }
 
  private:

@@ -1,0 +1,302 @@
+// morvale-pack: builds screen-saver packages from a source profile file, lists them and
+// unpacks them.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "package/Manifest.h"
+#include "package/PackageLayout.h"
+#include "package/PackageReader.h"
+#include "package/Unpacker.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+
+namespace fs = std::filesystem;
+using namespace morvale;
+
+namespace {
+
+const char* kHelp = R"(Usage:
+  morvale-pack build SOURCE.ini OUT [--player BIN | --bare]
+  morvale-pack list FILE
+  morvale-pack extract FILE DIR
+  morvale-pack --help
+
+build    Makes a screen saver: a copy of the player (default: the morvalesaver program beside
+         morvale-pack; --player BIN names another) with a package appended, or with --bare the
+         package alone. SOURCE.ini is written like the test-run file: file paths where a
+         package has sizes and types (Musics/Music1.., Background/BackgroundImage,
+         Splash/SplashScreenImage, Pictures/File0.. and File0Sound..), plus
+         CustomizePreviewDlg/PreviewImage, CustomizeSettingDlg/BannerFile and
+         CustomizeSettingDlg/TxtFile for the preview image, banner and readme. Relative paths
+         are taken from SOURCE.ini's folder. Every other key goes into the manifest as it is.
+list     Prints the manifest's summary and every stored file with its offset, size and type.
+extract  Unpacks the manifest (screensaversetup.ini) and every stored file into DIR, laid out
+         like the show's work directory; preview image, banner and readme go into
+         DIR/customize.
+)";
+
+class UsageError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// One file to store, in the package's reading order.
+struct Source {
+  std::string section, sizeKey, typeKey;  // typeKey empty: the readme, which has none
+  std::string path;
+};
+
+// The manifest being written: sections and keys in order, the source's first.
+class ManifestWriter {
+ public:
+  void Set(const std::string& section, const std::string& key, const std::string& value) {
+    auto s = std::find_if(sections_.begin(), sections_.end(),
+                          [&](const auto& x) { return Same(x.first, section); });
+    if (s == sections_.end()) {
+      sections_.push_back({section, {}});
+      s = std::prev(sections_.end());
+    }
+    for (auto& kv : s->second)
+      if (Same(kv.first, key)) {
+        kv.second = value;
+        return;
+      }
+    s->second.push_back({key, value});
+  }
+  std::string Text() const {
+    std::string out;
+    for (const auto& [name, keys] : sections_) {
+      out += "[" + name + "]\r\n";
+      for (const auto& [k, v] : keys) out += k + "=" + FormatProfileValue(v) + "\r\n";
+    }
+    return out;
+  }
+  static bool Same(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections_;
+};
+
+// "Music12", "File3" or "File3Sound": a path key of the source, never copied into a package.
+bool IsNumberedPathKey(const std::string& section, const std::string& key) {
+  auto numbered = [&](const char* prefix, const char* suffix) {
+    std::size_t p = std::strlen(prefix), s = std::strlen(suffix);
+    if (key.size() <= p + s || !ManifestWriter::Same(key.substr(0, p), prefix) ||
+        !ManifestWriter::Same(key.substr(key.size() - s), suffix))
+      return false;
+    return std::all_of(key.begin() + static_cast<long>(p), key.end() - static_cast<long>(s),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (ManifestWriter::Same(section, "Musics")) return numbered("Music", "");
+  if (ManifestWriter::Same(section, "Pictures")) return numbered("File", "") || numbered("File", "Sound");
+  return false;
+}
+
+bool IsFixedPathKey(const std::string& section, const std::string& key) {
+  static const std::pair<const char*, const char*> kKeys[] = {
+      {"Background", "BackgroundImage"}, {"Splash", "SplashScreenImage"},
+      {"CustomizePreviewDlg", "PreviewImage"}, {"CustomizeSettingDlg", "BannerFile"},
+      {"CustomizeSettingDlg", "TxtFile"}};
+  for (const auto& [s, k] : kKeys)
+    if (ManifestWriter::Same(section, s) && ManifestWriter::Same(key, k)) return true;
+  return false;
+}
+
+std::vector<Source> SourcesInReadingOrder(const ProfileReader& profile, const Manifest& m) {
+  std::vector<Source> list;
+  auto add = [&](std::string section, std::string sizeKey, std::string typeKey, std::string path) {
+    if (!path.empty()) list.push_back({std::move(section), std::move(sizeKey), std::move(typeKey), std::move(path)});
+  };
+  add("CustomizePreviewDlg", "PreviewImageDiskSize", "PreviewImageType", m.CustomizePreviewDlg.PreviewImage);
+  add("CustomizeSettingDlg", "BannerFileDiskSize", "BannerFileType", m.CustomizeSettingDlg.BannerFile);
+  add("CustomizeSettingDlg", "TxtFileDiskSize", "", m.CustomizeSettingDlg.TxtFile);
+
+  const int musicCount = std::max(0, profile.ReadInteger("Music", "MusicCount", 0));
+  for (int n = 1; n <= musicCount; ++n) {
+    std::string path = profile.ReadString("Musics", MusicKey(n, ""), "");
+    if (path.empty()) throw std::runtime_error("Musics/" + MusicKey(n, "") + " names no file, but MusicCount is " + std::to_string(musicCount));
+    add("Musics", MusicKey(n, "Size"), MusicKey(n, "Type"), path);
+  }
+  if (m.Background.BackgroundMod == 2)
+    add("Background", "BackgroundImageDiskSize", "BackgroundImageType", m.Background.BackgroundImage);
+  add("Splash", "SplashDiskSize", "SplashScreenImageType", m.Splash.SplashScreenImage);
+
+  const int imageCount = profile.ReadInteger("Picture", "ImageCount", 0);
+  if (imageCount > kMaxImageCount)
+    std::fprintf(stderr, "morvale-pack: ImageCount is %d; the player shows only the first %d pictures, "
+                 "so only those are stored\n", imageCount, kMaxImageCount);
+  for (int i = 0; i < static_cast<int>(m.Pictures.size()); ++i) {
+    const ManifestPicture& p = m.Pictures[static_cast<std::size_t>(i)];
+    if (p.File.empty()) throw std::runtime_error("Pictures/" + PictureKey(i, "") + " names no file");
+    add("Pictures", PictureKey(i, "DiskSize"), PictureKey(i, "Type"), p.File);
+    add("Pictures", PictureSoundKey(i, "DiskSize"), PictureSoundKey(i, "Type"), p.FileSound);
+  }
+  return list;
+}
+
+void AppendFile(std::ofstream& out, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  out << in.rdbuf();
+  if (!out) throw std::runtime_error("cannot write the output while copying " + path);
+}
+
+std::string DefaultPlayer() {
+  return (fs::path(PackageFilePath("")).parent_path() / "morvalesaver").string();
+}
+
+int Build(const std::vector<std::string>& args) {
+  if (args.size() < 2) throw UsageError("build needs SOURCE.ini and OUT");
+  const std::string sourcePath = args[0], outPath = args[1];
+  std::string player;
+  bool bare = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--bare") bare = true;
+    else if (args[i] == "--player" && i + 1 < args.size()) player = args[++i];
+    else throw UsageError("build: unknown argument " + args[i]);
+  }
+  if (bare && !player.empty()) throw UsageError("build: --player and --bare exclude each other");
+  if (!bare && player.empty()) player = DefaultPlayer();
+  if (!FileExists(sourcePath)) throw std::runtime_error("cannot read " + sourcePath);
+
+  const IniFile profile(sourcePath);
+  const Manifest source = ReadManifest(profile, ManifestKind::TestRun);
+  const fs::path base = fs::absolute(sourcePath).parent_path();
+
+  ManifestWriter manifest;
+  for (const std::string& section : profile.ReadSections())
+    for (const std::string& key : profile.ReadSection(section))
+      if (!IsNumberedPathKey(section, key) && !IsFixedPathKey(section, key))
+        manifest.Set(section, key, profile.ReadString(section, key, ""));
+
+  std::vector<Source> files = SourcesInReadingOrder(profile, source);
+  std::int64_t total = 0;
+  for (Source& f : files) {
+    fs::path p = fs::path(f.path).is_absolute() ? fs::path(f.path) : base / f.path;
+    f.path = p.string();
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec))
+      throw std::runtime_error(f.section + " names " + f.path + ", which is missing or not a file");
+    const std::uintmax_t size = fs::file_size(p);
+    if (size == 0) throw std::runtime_error(f.path + " is empty; a stored file needs at least one byte");
+    if (size > 0x7FFFFFFF) throw std::runtime_error(f.path + " is larger than 2 GiB");
+    total += static_cast<std::int64_t>(size);
+    manifest.Set(f.section, f.sizeKey, std::to_string(size));
+    if (!f.typeKey.empty()) {
+      const std::string type = FileExtension(f.path);
+      if (type.empty())
+        std::fprintf(stderr, "morvale-pack: %s has no extension, so the player cannot tell its kind\n", f.path.c_str());
+      else if (SafeStoredFileType(type, f.typeKey).empty())
+        throw std::runtime_error(f.path + ": the extension must be a dot and 1 to 15 letters or digits");
+      manifest.Set(f.section, f.typeKey, type);
+    }
+  }
+
+  const std::string text = manifest.Text();
+  std::error_code ec;
+  const std::int64_t playerSize = bare ? 0 : static_cast<std::int64_t>(fs::file_size(player, ec));
+  if (ec) throw std::runtime_error("cannot read the player " + player + ": " + ec.message());
+  if (playerSize + total + static_cast<std::int64_t>(text.size()) + 8 > 0x7FFFFFFF)
+    throw std::runtime_error("the screen saver would reach 2 GiB, more than its offsets can address");
+
+  const std::string partPath = outPath + ".part";
+  {
+    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("cannot create " + partPath);
+    try {
+      if (!bare) AppendFile(out, player);
+      for (auto f = files.rbegin(); f != files.rend(); ++f) AppendFile(out, f->path);
+      out << text;
+      const std::int32_t trailer[2] = {static_cast<std::int32_t>(text.size()), 1};
+      for (std::int32_t v : trailer)
+        for (int b = 0; b < 4; ++b) out.put(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * b)) & 0xFF));
+      out.close();
+      if (!out) throw std::runtime_error("cannot write " + partPath);
+    } catch (...) {
+      fs::remove(partPath, ec);
+      throw;
+    }
+  }
+  ::chmod(partPath.c_str(), bare ? 0644 : 0755);
+  fs::rename(partPath, outPath);
+  std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), files.size(), text.size(),
+              bare ? ", no player" : "");
+  return 0;
+}
+
+void RequirePackage(const PackageReader& reader) {
+  if (std::int32_t flag = reader.ReadPackageFlag(); flag != 1)
+    throw std::runtime_error(reader.Path() + " holds no package (package flag " + std::to_string(flag) + ")");
+}
+
+int List(const std::vector<std::string>& args) {
+  if (args.size() != 1) throw UsageError("list needs FILE");
+  PackageReader reader(args[0]);
+  RequirePackage(reader);
+  const std::string text = reader.ReadManifest();
+  const Manifest m = ReadManifest(ProfileText(text), ManifestKind::Package);
+  const std::vector<StoredFile> files = LayOutPackage(m, reader.ManifestStart(), LayoutExtent::Everything);
+  const auto& dlg = m.CustomizeSettingDlg;
+  std::printf("Name: %s\nAuthor: %s\nCompany: %s\nId: %s\n", dlg.ScreensaverName.c_str(),
+              dlg.Author.c_str(), dlg.Company.c_str(), m.Identify.Id.c_str());
+  std::printf("Pictures: %d  Music files: %d  Manifest: %lld bytes at %lld\n", m.Picture.ImageCount,
+              m.Music.MusicCount, static_cast<long long>(text.size()),
+              static_cast<long long>(reader.ManifestStart()));
+  const std::int64_t first = files.empty() ? reader.ManifestStart() : files.back().Offset;
+  std::printf("Player: %lld bytes\n%12s %12s  %-6s %s\n", static_cast<long long>(first), "offset",
+              "size", "type", "stored file");
+  for (const StoredFile& f : files)
+    std::printf("%12lld %12d  %-6s %s (%s)\n", static_cast<long long>(f.Offset), f.Size,
+                f.Type.empty() ? "-" : f.Type.c_str(), RoleName(f.Role), f.SizeKey.c_str());
+  return 0;
+}
+
+int Extract(const std::vector<std::string>& args) {
+  if (args.size() != 2) throw UsageError("extract needs FILE and DIR");
+  PackageReader reader(args[0]);
+  RequirePackage(reader);
+  const Manifest m = ReadManifest(ProfileText(reader.ReadManifest()), ManifestKind::Package);
+  const std::vector<StoredFile> files = LayOutPackage(m, reader.ManifestStart(), LayoutExtent::Everything);
+  fs::create_directories(args[1]);
+  WriteStoredFiles(reader, files, args[1]);
+  std::printf("%s: manifest and %zu stored files\n", args[1].c_str(), files.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::fputs(kHelp, args.empty() ? stderr : stdout);
+    return args.empty() ? 2 : 0;
+  }
+  const std::string command = args[0];
+  args.erase(args.begin());
+  try {
+    if (command == "build") return Build(args);
+    if (command == "list") return List(args);
+    if (command == "extract") return Extract(args);
+    throw UsageError("unknown command " + command);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "morvale-pack: %s\n%s", e.what(), kHelp);
+    return 2;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvale-pack: %s\n", e.what());
+    return 1;
+  }
+}
