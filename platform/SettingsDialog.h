@@ -1,0 +1,56 @@
+#pragma once
+// What the settings dialog's logic (settingform/) sees of the dialog window: its controls by
+// role, the banner and readme, a message window, and the modal run. The GTK dialog and the
+// tests' fake implement it. The controls hold the viewer's choices while the dialog is open.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace morvale {
+
+enum class SettingsCheckBox {
+  ShowCaption,     // "Show Image Captions"
+  ShowBackground,  // "Show background Image"
+  PlayMusic,       // "Play background music"
+  ShowTransition,  // "Show Transition Effects"
+  MouseMove,       // "Mouse Move Event"
+  KeyPress,        // "Keyboard button press"
+  MouseClick,      // "Mouse Button Click"
+};
+
+enum class DialogResult { OK, Cancel };
+
+class SettingsDialog {
+ public:
+  virtual ~SettingsDialog() = default;
+
+  virtual void SelectFirstTab() = 0;
+  // Shown stretched over the banner frame (415 x 63).
+  virtual void SetBanner(const Bitmap& banner) = 0;
+  // A banner that is a link shows the hand-point cursor.
+  virtual void SetBannerIsLink(bool isLink) = 0;
+  // Text in the program's 8-bit code page or UTF-8; the view makes it displayable.
+  virtual void SetReadmeLines(const std::vector<std::string>& lines) = 0;
+  virtual void SetScreensaverName(const std::string& text) = 0;
+  virtual void SetAuthor(const std::string& text) = 0;
+  virtual void SetCompany(const std::string& text) = 0;
+
+  virtual void SetChecked(SettingsCheckBox box, bool checked) = 0;
+  virtual bool Checked(SettingsCheckBox box) const = 0;
+  // The transition speed track bar: 1 (lowest) to 10 (fastest).
+  virtual void SetTransitionStepPosition(int position) = 0;
+  virtual int TransitionStepPosition() const = 0;
+
+  // A message window over the dialog with the error's text.
+  virtual void ShowError(const std::string& message) = 0;
+
+  // Shows the dialog and waits until OK, Cancel, Esc or the close button ends it.
+  virtual DialogResult RunModal() = 0;
+
+  std::function<void()> OnWebsiteButtonClick;
+  std::function<void()> OnBannerImageClick;
+};
+
+}  // namespace morvale

@@ -1,0 +1,277 @@
+#include "settingform/OptionForm.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "package/Manifest.h"
+#include "platform/IniFile.h"
+#include "settingform/DefaultBanner.h"
+#include "settingform/FakeSettingsDialog.h"
+#include "settingform/PackageFixture.h"
+
+namespace morvale {
+namespace {
+
+using testing::CustomizeFiles;
+using testing::FakeSettingsDialog;
+using testing::MakePackage;
+using testing::ReadFile;
+using testing::SizeKeys;
+using testing::SolidBmp;
+using testing::TempDir;
+using testing::WriteFile;
+
+using Box = SettingsCheckBox;
+constexpr Box kAllBoxes[] = {Box::ShowCaption, Box::ShowBackground, Box::PlayMusic,
+                             Box::ShowTransition, Box::MouseMove, Box::KeyPress, Box::MouseClick};
+
+const char* kDefaultsManifest =
+    "[Identify]\nId=build-2\n"
+    "[Transition]\nTransitionStep=7\n"
+    "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=1\nExitOnKeyPress=0\n"
+    "[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\nAuthor=Ana Sousa\n"
+    "Company=Sousa Pictures\nwebsite=https://sousa.example/\nBannerLink=https://sousa.example/banner\n";
+
+// One screen saver on disk: its package file, its user settings file, a scratch directory, and
+// the addresses the dialog handed to the desktop.
+class OptionFormTest : public ::testing::Test {
+ protected:
+  void MakeScreensaver(const std::string& manifest, const CustomizeFiles& files = {}) {
+    WriteFile(packageFile, MakePackage(manifest, files));
+  }
+  void WriteSettingsFile(const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path());
+    WriteFile(settingsFile, text);
+  }
+
+  // Opens the dialog on the screen saver, as configure mode does before showing it.
+  void Open() {
+    dialog = std::make_unique<FakeSettingsDialog>();
+    form = std::make_unique<TOptionForm>(*dialog, OptionFormPlaces{packageFile, settingsFile, scratch},
+                                         [this](const std::string& a) {
+                                           launched.push_back(a);
+                                           return true;
+                                         });
+    form->FormCreate();
+  }
+  void Close(DialogResult result) { form->FormClose(result); }
+
+  std::vector<bool> Checks() const {
+    std::vector<bool> v;
+    for (Box b : kAllBoxes) v.push_back(dialog->Checked(b));
+    return v;
+  }
+  std::string Setting(const char* section, const char* key) const {
+    return IniFile(settingsFile).ReadString(section, key, "<missing>");
+  }
+
+  TempDir dir;
+  std::string packageFile = dir / "Harbour.scr";
+  std::string settingsFile = dir / "config/screensaverusersettingHarbour.ini";
+  std::string scratch = (dir.Path() / "scratch").string() + "/";
+  std::unique_ptr<FakeSettingsDialog> dialog;
+  std::unique_ptr<TOptionForm> form;
+  std::vector<std::string> launched;
+
+  void SetUp() override { std::filesystem::create_directories(dir.Path() / "scratch"); }
+};
+
+TEST_F(OptionFormTest, ShowsThePackagesTextsBannerAndReadmeAndTheValidSettings) {
+  CustomizeFiles files{"Line one\r\nLine two\r\n", SolidBmp(415, 63, 200, 10, 30), ""};
+  MakeScreensaver(kDefaultsManifest + SizeKeys(files), files);
+  WriteSettingsFile(
+      "[Identify]\nId=build-2\n[UserSetting]\nUserShowCaption=0\nUserShowBackground=1\n"
+      "UserPlayMusic=0\nUserShowTransition=1\nTransitionStep=9\n"
+      "[ExitOption]\nExitOnMouseMove=1\nExitOnMouseClick=0\nExitOnKeyPress=1\n");
+  Open();
+
+  EXPECT_TRUE(dialog->errors.empty());
+  EXPECT_TRUE(dialog->firstTabSelected);
+  EXPECT_EQ(dialog->name, "Harbour Lights");
+  EXPECT_EQ(dialog->author, "Ana Sousa");
+  EXPECT_EQ(dialog->company, "Sousa Pictures");
+  EXPECT_EQ(dialog->readme, (std::vector<std::string>{"Line one", "Line two"}));
+  ASSERT_EQ(dialog->banner.Width(), 415);
+  ASSERT_EQ(dialog->banner.Height(), 63);
+  const std::uint8_t* px = dialog->banner.Row(30) + 3 * 200;
+  EXPECT_EQ((std::vector<int>{px[0], px[1], px[2]}), (std::vector<int>{30, 10, 200}));  // blue, green, red
+  EXPECT_TRUE(dialog->bannerIsLink);
+  EXPECT_EQ(form->WebsiteAddress(), "https://sousa.example/");
+  EXPECT_EQ(form->BannerLinkAddress(), "https://sousa.example/banner");
+  EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, true, true, true, false}));
+  EXPECT_EQ(dialog->position, 9);
+  // the banner went through the scratch directory and is gone from it
+  EXPECT_TRUE(TempDir::EntriesOf(scratch).empty());
+}
+
+TEST_F(OptionFormTest, AFileOfAnotherBuildIsReplacedByTheIdentityAndThePackageDefaultsShow) {
+  MakeScreensaver(kDefaultsManifest);
+  WriteSettingsFile("[Identify]\nId=build-1\n[UserSetting]\nUserShowCaption=0\nTransitionStep=1\n");
+  Open();
+
+  EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, false, false, true}));
+  EXPECT_EQ(dialog->position, 7);
+  EXPECT_EQ(ReadFile(settingsFile).find("UserShowCaption"), std::string::npos);
+  EXPECT_EQ(Setting("Identify", "Id"), "build-2");
+}
+
+TEST_F(OptionFormTest, WithoutAFileOneHoldingOnlyTheIdentityIsStartedInAMissingDirectory) {
+  MakeScreensaver(kDefaultsManifest);
+  Open();
+  EXPECT_TRUE(dialog->errors.empty());
+  EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, false, false, true}));
+  EXPECT_EQ(dialog->position, 7);
+  EXPECT_EQ(Setting("Identify", "Id"), "build-2");
+  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "<missing>");
+}
+
+TEST_F(OptionFormTest, CancelEscAndCloseWriteNothingAfterEveryControlChanged) {
+  MakeScreensaver(kDefaultsManifest);
+  Open();
+  const std::string afterOpening = ReadFile(settingsFile);
+  for (Box b : kAllBoxes) dialog->SetChecked(b, !dialog->Checked(b));
+  dialog->SetTransitionStepPosition(1);
+  Close(DialogResult::Cancel);  // the close button and Esc end the dialog with Cancel too
+  EXPECT_EQ(ReadFile(settingsFile), afterOpening);
+}
+
+TEST_F(OptionFormTest, OkWithOnlyKeyPressClearedStoresItAndTheNextOpeningShowsIt) {
+  MakeScreensaver("[Identify]\nId=build-2\n");
+  Open();
+  dialog->SetChecked(Box::KeyPress, false);
+  Close(DialogResult::OK);
+
+  EXPECT_EQ(Setting("ExitOption", "ExitOnKeyPress"), "0");
+  EXPECT_EQ(Setting("ExitOption", "ExitOnMouseClick"), "1");
+  EXPECT_EQ(Setting("ExitOption", "ExitOnMouseMove"), "1");
+  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "2");
+  // the keys in the order the dialog writes them
+  const std::string text = ReadFile(settingsFile);
+  std::size_t last = 0;
+  for (const char* key : {"UserShowCaption", "UserShowBackground", "UserPlayMusic", "UserShowTransition",
+                          "TransitionStep", "ExitOnMouseMove", "ExitOnMouseClick", "ExitOnKeyPress"}) {
+    std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    EXPECT_GT(at, last) << key;
+    last = at;
+  }
+
+  Open();
+  EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, true, false, true}));
+}
+
+TEST_F(OptionFormTest, AStoredStepOutsideTheTrackBarIsShownAtTheNearestEndAndStoredSo) {
+  struct Case {
+    const char* stored;
+    int shown;
+  };
+  for (Case c : {Case{"25", 10}, Case{"0", 1}, Case{"-4", 1}, Case{"10", 10}, Case{"abc", 2}}) {
+    MakeScreensaver("[Identify]\nId=x\n");
+    WriteSettingsFile(std::string("[Identify]\nId=x\n[UserSetting]\nTransitionStep=") + c.stored + "\n");
+    Open();
+    EXPECT_EQ(dialog->position, c.shown) << c.stored;
+    Close(DialogResult::OK);
+    EXPECT_EQ(Setting("UserSetting", "TransitionStep"), std::to_string(c.shown)) << c.stored;
+  }
+}
+
+TEST_F(OptionFormTest, BannerLinkSwitchedOffLeavesAPlainBannerButTheWebSiteButtonWorks) {
+  MakeScreensaver(std::string(kDefaultsManifest) + "UsingBannerLink=0\n");
+  Open();
+  EXPECT_FALSE(dialog->bannerIsLink);
+  EXPECT_EQ(form->BannerLinkAddress(), "");
+  dialog->OnBannerImageClick();
+  EXPECT_TRUE(launched.empty());
+  dialog->OnWebsiteButtonClick();
+  EXPECT_EQ(launched, std::vector<std::string>{"https://sousa.example/"});
+}
+
+TEST_F(OptionFormTest, TheBannerOpensItsLinkAndAddressesOutsideTheRuleAreNotOpened) {
+  MakeScreensaver(
+      "[CustomizeSettingDlg]\nwebsite=file:///etc/passwd\nBannerLink=https://sousa.example/b\n");
+  Open();
+  dialog->OnBannerImageClick();
+  dialog->OnWebsiteButtonClick();
+  EXPECT_EQ(launched, std::vector<std::string>{"https://sousa.example/b"});
+}
+
+TEST_F(OptionFormTest, APackageWithoutBannerOrReadmeAndTheBarePlayerKeepTheDefaults) {
+  struct Case {
+    const char* what;
+    std::string package;
+  };
+  const Case cases[] = {
+      {"no banner or readme", MakePackage("[Identify]\nId=7\n", {})},
+      {"bare player", std::string("#!player stand-in\n") + std::string(8, '\0')},
+  };
+  for (const Case& c : cases) {
+    WriteFile(packageFile, c.package);
+    std::filesystem::remove(settingsFile);
+    Open();
+    EXPECT_TRUE(dialog->errors.empty()) << c.what;
+    EXPECT_EQ(dialog->banner, MakeDefaultBanner()) << c.what;
+    EXPECT_EQ(dialog->readme, kDefaultReadme) << c.what;
+    EXPECT_EQ(dialog->name, "Untitled Screen Saver") << c.what;
+    EXPECT_EQ(dialog->author, "NONAME USER") << c.what;
+    EXPECT_EQ(dialog->company, "NONAME COMPANY") << c.what;
+    EXPECT_EQ(form->WebsiteAddress(), MakerWebSite()) << c.what;
+    EXPECT_EQ(form->BannerLinkAddress(), MakerWebSite()) << c.what;
+    EXPECT_EQ(Checks(), std::vector<bool>(7, true)) << c.what;
+    EXPECT_EQ(dialog->position, 2) << c.what;
+  }
+}
+
+TEST_F(OptionFormTest, ABannerThatDoesNotDecodeLeavesTheDefaultAndTheRestIsFilled) {
+  CustomizeFiles files{"", "this is no picture at all", ""};
+  MakeScreensaver(kDefaultsManifest + SizeKeys(files, ".gif"), files);
+  Open();
+  EXPECT_TRUE(dialog->errors.empty());
+  EXPECT_EQ(dialog->banner, MakeDefaultBanner());
+  EXPECT_EQ(dialog->name, "Harbour Lights");
+  EXPECT_TRUE(form->ControlsFilled());
+  EXPECT_TRUE(TempDir::EntriesOf(scratch).empty());
+}
+
+TEST_F(OptionFormTest, ADamagedPackageStopsThePreparationAndOkThenKeepsTheViewersSettings) {
+  // the banner's size reaches before the start of the file
+  MakeScreensaver("[Identify]\nId=x\n[CustomizeSettingDlg]\nBannerFileDiskSize=99999\nScreensaverName=N\n");
+  const std::string settings = "[Identify]\nId=x\n[UserSetting]\nUserPlayMusic=0\n";
+  WriteSettingsFile(settings);
+  Open();
+
+  ASSERT_EQ(dialog->errors.size(), 1u);
+  EXPECT_NE(dialog->errors[0].find("BannerFileDiskSize"), std::string::npos) << dialog->errors[0];
+  EXPECT_EQ(dialog->name, "");  // the labels came after the error
+  EXPECT_EQ(Checks(), std::vector<bool>(7, false));
+  EXPECT_EQ(dialog->position, 3);
+  EXPECT_FALSE(form->ControlsFilled());
+  Close(DialogResult::OK);
+  EXPECT_EQ(ReadFile(settingsFile), settings);
+}
+
+TEST_F(OptionFormTest, APackageFileThatCannotBeReadIsShownAsAnErrorAndCreatesNoSettingsFile) {
+  packageFile = dir / "missing.scr";
+  Open();
+  ASSERT_EQ(dialog->errors.size(), 1u);
+  EXPECT_NE(dialog->errors[0].find("missing.scr"), std::string::npos) << dialog->errors[0];
+  Close(DialogResult::OK);
+  EXPECT_FALSE(std::filesystem::exists(settingsFile));
+}
+
+TEST_F(OptionFormTest, ARefusedSettingsWriteOnOkIsReportedNamingTheFile) {
+  MakeScreensaver("[Identify]\nId=x\n");
+  Open();
+  std::filesystem::remove(settingsFile);
+  std::filesystem::create_directory(settingsFile);  // a directory where the file should be
+  try {
+    Close(DialogResult::OK);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Unable to write to " + settingsFile), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace morvale
