@@ -1,0 +1,13 @@
+#pragma once
+// GIF pictures through giflib: the first image, placed on its logical screen over black.
+#include "platform/Bitmap.h"
+#include "platform/ImageLimits.h"
+
+namespace morvale {
+
+// The result has the logical screen's size (the image's own extent when the screen size is 0);
+// transparent pixels and the screen outside the image stay black. Throws std::runtime_error on
+// a file that is not a GIF, is truncated or corrupt, or is larger than the limits.
+Bitmap DecodeGif(ImageBytes data, const ImageLimits& limits = {});
+
+}  // namespace morvale

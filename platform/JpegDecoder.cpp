@@ -1,0 +1,127 @@
+#include "platform/JpegDecoder.h"
+
+// clang-format off
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+#include <csetjmp>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace morvale {
+
+namespace {
+
+// Progressive files can hold any number of scans; a hostile one makes decoding crawl.
+constexpr int kMaxScans = 1000;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX + 64];
+};
+
+[[noreturn]] void JumpOut(j_common_ptr cinfo) {
+  std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+[[noreturn]] void OnError(j_common_ptr cinfo) {
+  (*cinfo->err->format_message)(cinfo, reinterpret_cast<ErrorManager*>(cinfo->err)->message);
+  JumpOut(cinfo);
+}
+
+void OnMessage(j_common_ptr cinfo, int level) {
+  // The library only warns about a file that ends early and fills the rest with grey; a
+  // truncated picture is an error here. Other warnings (stray bytes) leave a usable picture.
+  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) OnError(cinfo);
+}
+
+void OnProgress(j_common_ptr cinfo) {
+  auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (dinfo->input_scan_number > kMaxScans) {
+    std::snprintf(reinterpret_cast<ErrorManager*>(cinfo->err)->message, JMSG_LENGTH_MAX,
+                  "more than %d scans", kMaxScans);
+    JumpOut(cinfo);
+  }
+}
+
+inline std::uint8_t Scale(unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); }
+
+// Decodes into image. Kept free of objects with destructors, since errors leave it through
+// longjmp; the caller turns a failure into an exception.
+bool DecodeInto(ImageBytes data, const ImageLimits& limits, Bitmap& image, char* failure, std::size_t failureSize) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  jpeg_progress_mgr progress;
+  std::memset(&cinfo, 0, sizeof cinfo);
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = OnError;
+  err.pub.emit_message = OnMessage;
+  err.message[0] = '\0';
+  progress.progress_monitor = OnProgress;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    std::snprintf(failure, failureSize, "%s", err.message);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  cinfo.progress = &progress;
+  jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  jpeg_read_header(&cinfo, TRUE);
+
+  try {
+    CheckImageSize(cinfo.image_width, cinfo.image_height, limits);
+  } catch (const std::exception& e) {
+    jpeg_destroy_decompress(&cinfo);
+    std::snprintf(failure, failureSize, "%s", e.what());
+    return false;
+  }
+  const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+
+  const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+  try {
+    image.SetSize(width, height);
+  } catch (const std::exception&) {
+    jpeg_destroy_decompress(&cinfo);
+    std::snprintf(failure, failureSize, "out of memory for %dx%d pixels", width, height);
+    return false;
+  }
+  JSAMPARRAY cmykRow =
+      cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, JDIMENSION(width) * 4, 1)
+           : nullptr;
+  // Adobe writes CMYK inverted (255 = no ink), which is what almost every CMYK file is.
+  const bool inverted = cinfo.saw_Adobe_marker;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const int y = int(cinfo.output_scanline);
+    JSAMPROW row = cmyk ? cmykRow[0] : image.Row(y);
+    jpeg_read_scanlines(&cinfo, &row, 1);
+    if (!cmyk) continue;
+    std::uint8_t* out = image.Row(y);
+    for (int x = 0; x < width; ++x, row += 4, out += 3) {
+      unsigned c = row[0], m = row[1], yl = row[2], k = row[3];
+      if (!inverted) c = 255 - c, m = 255 - m, yl = 255 - yl, k = 255 - k;
+      out[0] = Scale(yl, k);
+      out[1] = Scale(m, k);
+      out[2] = Scale(c, k);
+    }
+  }
+  // Every row is decoded; what may follow the image data does not matter.
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+Bitmap DecodeJpeg(ImageBytes data, const ImageLimits& limits) {
+  Bitmap image;
+  char failure[JMSG_LENGTH_MAX + 64] = {};
+  if (!DecodeInto(data, limits, image, failure, sizeof failure)) throw std::runtime_error(failure);
+  return image;
+}
+
+}  // namespace morvale
