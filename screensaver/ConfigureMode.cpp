@@ -1,11 +1,32 @@
 #include <cstdio>
+#include <exception>
 
+#include "package/PackageReader.h"
+#include "platform/Backend.h"
+#include "screensaver/CommandLine.h"
 #include "screensaver/RunModes.h"
+#include "settingform/OptionForm.h"
 
 namespace morvale {
 
-int RunConfigureMode(const CommandLine&) {
-  std::fprintf(stderr, "morvalesaver: the configure mode is not there yet.\n");
+// The settings dialog, modal, for the screen saver whose package the command line names (or
+// this executable's own).
+int RunConfigureMode(const CommandLine& commandLine) {
+  if (!InitBackend()) {
+    std::fprintf(stderr, "morvalesaver: the settings dialog needs an X display (is DISPLAY set?).\n");
+    return 1;
+  }
+  std::unique_ptr<SettingsDialog> dialog = CreateSettingsDialog();
+  try {
+    TOptionForm form(*dialog, OptionFormPlaces::For(PackageFilePath(commandLine.PackagePath)),
+                     CreateAddressLauncher());
+    form.FormCreate();
+    form.FormClose(dialog->RunModal());
+  } catch (const std::exception& e) {
+    // The viewer's choices were not saved: say so where the viewer looks, and to the caller.
+    dialog->ShowError(e.what());
+    return 1;
+  }
   return 0;
 }
 

@@ -1,0 +1,55 @@
+#include "screensaver/PreviewPicture.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include "package/Manifest.h"
+#include "package/PackageLayout.h"
+#include "package/PackageReader.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+#include "platform/Raster.h"
+#include "screensaver/PreviewBuiltinPicture.h"
+#include "settingform/StoredPicture.h"
+
+namespace morvale {
+
+namespace {
+
+// The preview image's scratch file, with the stored type after it.
+constexpr const char* kPreviewScratchName = "screensaverpreviewimage";
+
+std::optional<Bitmap> LoadPackagePreview(const std::string& packageFile, const std::string& scratchDirectory) {
+  PackageReader reader(packageFile);
+  const ProfileText manifestText(reader.ReadManifest());
+  const Manifest manifest = ReadManifest(manifestText, ManifestKind::Package);
+  if (manifest.CustomizePreviewDlg.PreviewImageDiskSize == 0) return std::nullopt;
+
+  const std::vector<StoredFile> files = LayOutPackage(manifest, reader.ManifestStart(), LayoutExtent::Customize);
+  const StoredFile* preview = FindStoredFile(files, StoredFileRole::PreviewImage);
+  if (!preview) return std::nullopt;
+  const std::string scratch = scratchDirectory.empty() ? PrivateDirectory() : scratchDirectory;
+  if (auto picture = LoadStoredPicture(reader, *preview, scratch + kPreviewScratchName + preview->Type))
+    return picture->Image();
+  return std::nullopt;
+}
+
+}  // namespace
+
+Bitmap LoadPreviewPicture(const std::string& packageFile, const std::string& scratchDirectory) {
+  try {
+    if (auto picture = LoadPackagePreview(packageFile, scratchDirectory)) return std::move(*picture);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "morvalesaver: preview: %s\n", e.what());
+  }
+  return MakeBuiltinPreviewPicture();
+}
+
+Bitmap StretchToPreviewArea(const Bitmap& picture, const Rect& area) {
+  Bitmap out(area.Width(), area.Height());
+  CopyRect(out, out.Bounds(), picture, picture.Bounds());
+  return out;
+}
+
+}  // namespace morvale
