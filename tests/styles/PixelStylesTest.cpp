@@ -1,0 +1,134 @@
+// The fade and the pivots, which write the screen's pixels themselves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "support/PixelMasks.h"
+#include "stage/FrameRenderer.h"
+#include "stage/styles/PixelStyles.h"
+
+namespace morvale {
+namespace {
+
+using testing::PatternBitmap;
+using testing::SolidBitmap;
+
+TEST(FadeBlend, HalfwayFromBlackToWhiteIsTruncated) {
+  Bitmap screen = SolidBitmap(7, 3, 0);
+  FadeBlend(screen, SolidBitmap(7, 3, 0xFFFFFF), 50);
+  EXPECT_EQ(screen, SolidBitmap(7, 3, RGB(127, 127, 127)));
+}
+
+// Every pair of old and new byte at every progress, in rows long and short enough to take both
+// the wide path and the byte-by-byte tail.
+TEST(FadeBlend, ExactForEveryByteAndProgress) {
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{256, 256}, Size{5, 3}, Size{21, 4}, Size{1, 1}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+    Bitmap old(size.width, size.height), target(size.width, size.height);
+    // Old bytes count up along the row and new bytes down the column, so 256 x 256 holds every
+    // pair.
+    for (int y = 0; y < size.height; ++y) {
+      for (int i = 0; i < 3 * size.width; ++i) {
+        old.Row(y)[i] = std::uint8_t(i / 3 + 85 * (i % 3));
+        target.Row(y)[i] = std::uint8_t(y + 7 * (i % 3));
+      }
+    }
+    for (int P = 0; P <= 100; ++P) {
+      Bitmap screen = old;
+      FadeBlend(screen, target, P);
+      for (int y = 0; y < size.height; ++y) {
+        for (int i = 0; i < 3 * size.width; ++i) {
+          const unsigned expected = (old.Row(y)[i] * (100u - P) + P * target.Row(y)[i]) / 100u;
+          ASSERT_EQ(screen.Row(y)[i], expected) << "P " << P << " row " << y << " byte " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(FadeBlend, TouchesOnlyPixelsInsideBothBitmaps) {
+  Bitmap screen = SolidBitmap(10, 6, 0);
+  FadeBlend(screen, SolidBitmap(4, 9, 0xFFFFFF), 100);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 10; ++x)
+      EXPECT_EQ(screen.Row(y)[3 * x], (x < 4) ? 255 : 0) << x << "," << y;
+}
+
+// The plain rule, pixel by pixel, with the library's rounding to even.
+Bitmap PivotReference(const Bitmap& screen, const Bitmap& target, int CX, int CY, double angle) {
+  Bitmap out = screen;
+  const double s = std::sin(angle), c = std::cos(angle);
+  for (int y = 0; y < target.Height(); ++y) {
+    for (int x = 0; x < target.Width(); ++x) {
+      const int dx = x - CX, dy = y - CY;
+      const int sx = int(std::nearbyint(dx * c - dy * s)) + CX;
+      const int sy = int(std::nearbyint(dx * s + dy * c)) + CY;
+      if (sx >= 0 && sx < target.Width() && sy >= 0 && sy < target.Height())
+        std::memcpy(out.Row(y) + 3 * x, target.Row(sy) + 3 * sx, 3);
+    }
+  }
+  return out;
+}
+
+TEST(PivotCopy, SamePixelsAsThePlainRule) {
+  struct Size {
+    int width, height;
+  };
+  for (const Size size : {Size{97, 61}, Size{64, 64}, Size{40, 90}}) {
+    const int W = size.width, H = size.height;
+    const Bitmap old = PatternBitmap(W, H, 1), target = PatternBitmap(W, H, 2);
+    const int pivots[][2] = {{-1, -1}, {-1, H}, {W, -1}, {W, H}, {W / 2, H / 3}};
+    for (const auto& pivot : pivots) {
+      // Every step of a run, and turns outside a quarter (both signs of sine and cosine).
+      for (int k = -60; k <= 200; k += (k >= 0 && k <= 100) ? 1 : 13) {
+        const double angle = double(100 - k) * std::numbers::pi / 200;
+        Bitmap screen = old;
+        PivotCopy(screen, target, pivot[0], pivot[1], angle);
+        ASSERT_EQ(screen, PivotReference(old, target, pivot[0], pivot[1], angle))
+            << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
+      }
+    }
+  }
+}
+
+TEST(PivotCopy, TouchesOnlyPixelsInsideBothBitmaps) {
+  Bitmap screen = SolidBitmap(12, 5, 0x123456);
+  PivotCopy(screen, SolidBitmap(5, 9, 0xFFFFFF), -1, -1, 0.0);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(screen.Row(y)[0 + 3 * x], x < 5 ? 0xFF : 0x12);
+}
+
+TEST(PixelStyles, PivotsSwingInAboutTheirCorners) {
+  constexpr int W = 120, H = 80;
+  const Bitmap old = SolidBitmap(W, H, 0);
+  struct Case {
+    int style, cornerX, cornerY;  // the screen corner next to the pivot
+  };
+  const Case cases[] = {{119, 0, 0}, {120, 0, H - 1}, {121, W - 1, 0}, {122, W - 1, H - 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    const Bitmap picture = PatternBitmap(W, H, 4);
+    Bitmap screen;
+    RenderTransitionFrame(c.style, 0, 1, old, picture, screen);
+    EXPECT_EQ(screen, old) << "a quarter turn leaves the picture off the screen";
+    RenderTransitionFrame(c.style, 100, 1, old, picture, screen);
+    EXPECT_EQ(screen, picture);
+    // Halfway a white picture shows near the pivot's corner and not yet at the opposite one.
+    RenderTransitionFrame(c.style, 50, 1, old, SolidBitmap(W, H, 0xFFFFFF), screen);
+    auto white = [&](int x, int y) { return screen.Row(y)[3 * x] == 0xFF; };
+    int nearCorner = 0;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x)
+        nearCorner += white(c.cornerX == 0 ? x : W - 1 - x, c.cornerY == 0 ? y : H - 1 - y);
+    EXPECT_GT(nearCorner, 0);
+    EXPECT_FALSE(white(W - 1 - c.cornerX, H - 1 - c.cornerY));
+  }
+}
+
+}  // namespace
+}  // namespace morvale
