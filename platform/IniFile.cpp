@@ -320,7 +320,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!done && inSection && line.kind == Line::Pair && SameName(line.name, key)) {
       out += pendingBlank;
       pendingBlank.clear();
-      out += pair;
+      out += std::string(line.name) + "=" + FormatProfileValue(value);  // keeps its spelling
       out += eol;
       done = true;
       return;

@@ -1,0 +1,162 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileSystem.h"
+#include "support/ScratchDirectory.h"
+
+namespace morvale {
+namespace {
+
+using test::ScopedEnv;
+using test::ScratchDirectory;
+
+TEST(FileNames, BaseNameExtensionAndDecoderTests) {
+  struct Case {
+    const char* path;
+    const char* base;
+    const char* extension;
+    bool jpeg;
+    bool gif;
+  };
+  const Case cases[] = {
+      {"/opt/savers/my.show.scr", "my.show", ".scr", false, false},
+      {"Sunset.scr", "Sunset", ".scr", false, false},
+      {"/usr/bin/morvalesaver", "morvalesaver", "", false, false},
+      {"/some.dir/noext", "noext", "", false, false},
+      {"/p/Picture12.jpg", "Picture12", ".jpg", true, false},
+      {"/p/PICTURE.JPEG", "PICTURE", ".JPEG", true, false},
+      {"/p/a.jpg.gif", "a.jpg", ".gif", false, true},
+      {"/p/a.GiF", "a", ".GiF", false, true},
+      {"/p/jpg", "jpg", "", false, false},
+      {"/p/a.jpgx", "a", ".jpgx", false, false},
+      {"", "", "", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BaseName(c.path), c.base) << c.path;
+    EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
+    EXPECT_EQ(IsJpegFileName(c.path), c.jpeg) << c.path;
+    EXPECT_EQ(IsGifFileName(c.path), c.gif) << c.path;
+  }
+}
+
+TEST(Directories, TemporaryAndSettingsDirectoriesFollowTheEnvironment) {
+  {
+    ScopedEnv tmp("TMPDIR", "/var/tmp/x");
+    EXPECT_EQ(TempDirectory(), "/var/tmp/x/");
+  }
+  {
+    ScopedEnv tmp("TMPDIR", nullptr);
+    EXPECT_EQ(TempDirectory(), "/tmp/");
+  }
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "/home/u/cfg");
+    EXPECT_EQ(SettingsDirectory(), "/home/u/cfg/morvalesaver");
+  }
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "");
+    ScopedEnv home("HOME", "/home/u");
+    EXPECT_EQ(SettingsDirectory(), "/home/u/.config/morvalesaver");
+  }
+}
+
+TEST(Directories, TheSettingsDirectoryIsCreatedWhenAsked) {
+  ScratchDirectory dir;
+  ScopedEnv config("XDG_CONFIG_HOME", (dir / "deep/config").c_str());
+  EXPECT_FALSE(DirectoryExists(SettingsDirectory()));
+  EXPECT_EQ(EnsureSettingsDirectory(), dir / "deep/config/morvalesaver");
+  EXPECT_TRUE(DirectoryExists(SettingsDirectory()));
+}
+
+class PrivateDirectoryTest : public ::testing::Test {
+ protected:
+  ScratchDirectory dir;
+  ScopedEnv runtime{"XDG_RUNTIME_DIR", nullptr};
+  ScopedEnv tmp{"TMPDIR", dir.Path().c_str()};
+  std::string expected = dir / ("morvalesaver-" + std::to_string(::getuid()));
+};
+
+TEST_F(PrivateDirectoryTest, TheRuntimeDirectoryComesFirst) {
+  ScopedEnv runtimeSet("XDG_RUNTIME_DIR", "/run/user/1000");
+  EXPECT_EQ(PrivateDirectory(), "/run/user/1000/");
+}
+
+TEST_F(PrivateDirectoryTest, ElseAClosedDirectoryInTheTemporaryDirectory) {
+  EXPECT_EQ(PrivateDirectory(), expected + "/");
+  struct stat st {};
+  ASSERT_EQ(::lstat(expected.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(PrivateDirectory(), expected + "/");  // the second call takes it as it is
+}
+
+TEST_F(PrivateDirectoryTest, WhatOthersCouldHavePlacedThereIsRefused) {
+  ScratchDirectory elsewhere;
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"a link", [&] { ASSERT_EQ(::symlink(elsewhere.Path().c_str(), expected.c_str()), 0); }},
+      {"a file", [&] { test::WriteFileText(expected, "x"); }},
+      {"an open directory", [&] {
+         ASSERT_EQ(::mkdir(expected.c_str(), 0700), 0);
+         ASSERT_EQ(::chmod(expected.c_str(), 0755), 0);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.make();
+    EXPECT_THROW(PrivateDirectory(), std::runtime_error) << c.what;
+    std::filesystem::remove(expected);
+  }
+}
+
+class DeleteTreeTest : public ::testing::Test {
+ protected:
+  ScratchDirectory dir;
+};
+
+TEST_F(DeleteTreeTest, RemovesEverythingButFollowsNoLink) {
+  ScratchDirectory outside;
+  const std::string kept = outside.Write("keep/precious.txt", "precious");
+  dir.Write("tree/a.txt", "a");
+  dir.Write("tree/sub/deeper/b.txt", "b");
+  ASSERT_EQ(::symlink((outside / "keep").c_str(), (dir / "tree/sub/link-to-dir").c_str()), 0);
+  ASSERT_EQ(::symlink(kept.c_str(), (dir / "tree/link-to-file").c_str()), 0);
+  ASSERT_EQ(::chmod((dir / "tree/sub/deeper").c_str(), 0500), 0);  // read-only, still ours
+
+  EXPECT_TRUE(DeleteTree(dir / "tree"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "tree"));
+  EXPECT_EQ(test::ReadFileText(kept), "precious");
+}
+
+TEST_F(DeleteTreeTest, AMissingPathIsFineAndAFileIsRemoved) {
+  EXPECT_TRUE(DeleteTree(dir / "never-made"));
+  const std::string file = dir.Write("file.txt", "x");
+  EXPECT_TRUE(DeleteTree(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(DeleteTreeTest, ALinkIsRefusedAndItsTargetKept) {
+  const std::string target = dir.Write("target/file.txt", "x");
+  ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "link").c_str()), 0);
+  EXPECT_THROW(DeleteTree(dir / "link"), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::exists(target));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
+}
+
+TEST_F(DeleteTreeTest, ADirectoryOfAnotherUserIsRefused) {
+  if (::getuid() != 0) GTEST_SKIP() << "only root can give a directory to another user";
+  const std::string file = dir.Write("foreign/file.txt", "x");
+  ASSERT_EQ(::chown((dir / "foreign").c_str(), 4242, 4242), 0);
+  EXPECT_THROW(DeleteTree(dir / "foreign"), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+}  // namespace
+}  // namespace morvale
