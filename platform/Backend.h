@@ -26,7 +26,7 @@ std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* tit
 // A media player whose end-of-stream events arrive on loop's thread.
 std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop);
 
-// The settings dialog of configure mode, in its design state. Needs InitBackend().
+// The settings dialog of configure mode, in its design state; nothing without a display.
 std::unique_ptr<SettingsDialog> CreateSettingsDialog();
 
 // Opens an address with the desktop's default handler, never through a shell. Callers pass

@@ -12,11 +12,11 @@ namespace morvale {
 // The settings dialog, modal, for the screen saver whose package the command line names (or
 // this executable's own).
 int RunConfigureMode(const CommandLine& commandLine) {
-  if (!InitBackend()) {
+  std::unique_ptr<SettingsDialog> dialog = CreateSettingsDialog();
+  if (!dialog) {
     std::fprintf(stderr, "morvalesaver: the settings dialog needs an X display (is DISPLAY set?).\n");
     return 1;
   }
-  std::unique_ptr<SettingsDialog> dialog = CreateSettingsDialog();
   try {
     TOptionForm form(*dialog, OptionFormPlaces::For(PackageFilePath(commandLine.PackagePath)),
                      CreateAddressLauncher());

@@ -319,6 +319,9 @@ void GtkSettingsDialog::WebsiteClicked(GtkButton*, gpointer self) {
   if (dialog->OnWebsiteButtonClick) dialog->OnWebsiteButtonClick();
 }
 
-std::unique_ptr<SettingsDialog> CreateSettingsDialog() { return std::make_unique<GtkSettingsDialog>(); }
+std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  return std::make_unique<GtkSettingsDialog>();
+}
 
 }  // namespace morvale
