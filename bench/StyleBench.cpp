@@ -1,0 +1,133 @@
+// The frame cost of every transition style over a whole run (progress 0 to 100 in steps of 4),
+// at 1920x1080 and 3840x2160, beside the cost of one plain full-frame copy measured in the same
+// run. Counters: frame_ms and copy_ms are the median per frame, x_copy their ratio. They are
+// measured in the thread's processor time, so that other work on a busy machine does not count;
+// the time column is the wall time of a whole run.
+//
+//   ./run bench --benchmark_filter='StyleFrame/0(0[1-9]|[1-4][0-9]|5[0-7])/3840'
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Arith.h"
+#include "platform/Raster.h"
+#include "stage/FrameRenderer.h"
+#include "stage/StyleCatalogue.h"
+
+namespace morvale {
+namespace {
+
+constexpr int kRunStep = 4;
+
+struct Size {
+  int width, height;
+};
+constexpr Size kSizes[] = {{1920, 1080}, {3840, 2160}};
+
+// The bitmaps of a transition at one size, made once and kept while that size is measured.
+struct Scene {
+  Bitmap old, target, screen, copy;
+};
+
+Scene& SceneOf(int width, int height) {
+  static std::unique_ptr<Scene> scene;
+  if (!scene || scene->target.Width() != width || scene->target.Height() != height) {
+    scene.reset();  // free the previous size before the next is made
+    scene = std::make_unique<Scene>();
+    scene->old.SetSize(width, height);
+    scene->target.SetSize(width, height);
+    Fill(scene->old, scene->old.Bounds(), RGB(40, 60, 90));
+    for (int y = 0; y < height; ++y) {
+      std::uint8_t* row = scene->target.Row(y);
+      for (int x = 0; x < width; ++x) {
+        row[3 * x] = std::uint8_t(x);
+        row[3 * x + 1] = std::uint8_t(y);
+        row[3 * x + 2] = std::uint8_t(x ^ y);
+      }
+    }
+    scene->screen.SetSize(width, height);
+    scene->copy.SetSize(width, height);
+  }
+  return *scene;
+}
+
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+double ThreadMilliseconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+#else
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+#endif
+}
+
+template <typename Work>
+double MillisecondsOf(Work&& work) {
+  const double start = ThreadMilliseconds();
+  work();
+  return ThreadMilliseconds() - start;
+}
+
+void StyleFrame(benchmark::State& state, int style, Size size) {
+  Scene& scene = SceneOf(size.width, size.height);
+  RandSeed(1);  // the random styles draw the same squares on every run
+  std::vector<double> frames, copies;
+  for (auto _ : state) {
+    for (int progress = 0; progress <= 100; progress += kRunStep) {
+      frames.push_back(MillisecondsOf([&] {
+        RenderTransitionFrame(style, progress, kRunStep, scene.old, scene.target, scene.screen);
+      }));
+      copies.push_back(MillisecondsOf([&] { Draw(scene.copy, 0, 0, scene.old); }));
+      benchmark::DoNotOptimize(scene.screen.Row(0));
+      benchmark::DoNotOptimize(scene.copy.Row(0));
+    }
+  }
+  const double frame = Median(frames), copy = Median(copies);
+  state.counters["frame_ms"] = frame;
+  state.counters["copy_ms"] = copy;
+  state.counters["x_copy"] = copy > 0 ? frame / copy : 0;
+  state.SetLabel(StyleAt(style).name);
+}
+
+void FullFrameCopy(benchmark::State& state, Size size) {
+  Scene& scene = SceneOf(size.width, size.height);
+  for (auto _ : state) {
+    Draw(scene.copy, 0, 0, scene.old);
+    benchmark::DoNotOptimize(scene.copy.Row(0));
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(size.width) * size.height * 3);
+}
+
+// Grouped by size, so each size's bitmaps are made once.
+const bool kRegistered = [] {
+  for (const Size size : kSizes) {
+    const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
+    benchmark::RegisterBenchmark(("FullFrameCopy/" + dims).c_str(), FullFrameCopy, size)
+        ->Unit(benchmark::kMillisecond);
+    for (int style = 0; style < kStyleCount; ++style) {
+      char name[64];
+      std::snprintf(name, sizeof name, "StyleFrame/%03d/%s", style, dims.c_str());
+      benchmark::RegisterBenchmark(name, StyleFrame, style, size)
+          ->Unit(benchmark::kMillisecond)
+          ->MinTime(0.2);
+    }
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace morvale
