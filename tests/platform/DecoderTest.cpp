@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ImageFixtures.h"
+#include "platform/BmpDecoder.h"
+#include "platform/GifDecoder.h"
+#include "platform/JpegDecoder.h"
+#include "platform/Picture.h"
+#include "platform/Raster.h"
+
+namespace morvale {
+namespace {
+
+using test::Bytes;
+
+TColor PixelAt(const Bitmap& b, int x, int y) {
+  const std::uint8_t* p = b.Row(y) + x * 3;
+  return RGB(p[2], p[1], p[0]);
+}
+
+// A colour for every pixel of a small picture, with all three channels in play.
+TColor Pattern(int x, int y) { return RGB(std::uint8_t(40 * x + 3), std::uint8_t(50 * y + 5), std::uint8_t(17 * (x + y))); }
+
+testing::AssertionResult HasPixels(const Bitmap& b, int w, int h, const std::function<TColor(int, int)>& colour,
+                                   int tolerance = 0) {
+  if (b.Width() != w || b.Height() != h)
+    return testing::AssertionFailure() << "size " << b.Width() << "x" << b.Height() << ", wanted " << w << "x" << h;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const TColor got = PixelAt(b, x, y), want = colour(x, y);
+      if (std::abs(RedOf(got) - RedOf(want)) > tolerance || std::abs(GreenOf(got) - GreenOf(want)) > tolerance ||
+          std::abs(BlueOf(got) - BlueOf(want)) > tolerance)
+        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got << ", wanted " << want;
+    }
+  return testing::AssertionSuccess();
+}
+
+std::uint32_t Packed24(int x, int y) {
+  const TColor c = Pattern(x, y);
+  return std::uint32_t(BlueOf(c)) | (std::uint32_t(GreenOf(c)) << 8) | (std::uint32_t(RedOf(c)) << 16);
+}
+
+// Four palette colours; index 3 of the 8-bit case lies past a two-colour palette and is black.
+const std::vector<std::array<std::uint8_t, 3>> kPalette = {{10, 20, 30}, {200, 100, 50}, {0, 255, 0}, {9, 9, 9}};
+TColor PaletteColour(int i) { return RGB(kPalette[std::size_t(i)][2], kPalette[std::size_t(i)][1], kPalette[std::size_t(i)][0]); }
+
+TEST(BmpDecoder, ReadsEveryDepthAndLayout) {
+  struct Case {
+    const char* name;
+    test::BmpLayout layout;
+    std::function<TColor(int, int)> expected;
+  };
+  auto index = [](int x, int y) { return std::uint32_t((x + 2 * y) % 4); };
+  auto paletted = [&](int x, int y) { return PaletteColour(int(index(x, y))); };
+  const std::vector<Case> cases = {
+      {"24 bits bottom-up", {5, 3, 24, false, 40, 0, {}, {}, 0, Packed24}, Pattern},
+      {"24 bits top-down", {5, 3, 24, true, 40, 0, {}, {}, 0, Packed24}, Pattern},
+      {"24 bits, 124-byte header", {7, 2, 24, false, 124, 0, {}, {}, 0, Packed24}, Pattern},
+      {"32 bits", {3, 4, 32, false, 40, 0, {}, {}, 0, [](int x, int y) { return Packed24(x, y) | 0xAB000000u; }}, Pattern},
+      {"32 bits, masks in a 108-byte header", {3, 2, 32, true, 108, 3, {0x0000FF00, 0x00FF0000, 0xFF000000}, {}, 0,
+        [](int x, int y) { const TColor c = Pattern(x, y); return (std::uint32_t(RedOf(c)) << 8) | (std::uint32_t(GreenOf(c)) << 16) | (std::uint32_t(BlueOf(c)) << 24); }},
+       Pattern},
+      {"16 bits 5-5-5", {3, 2, 16, false, 40, 0, {}, {}, 0, [](int x, int y) { return std::uint32_t((x * 10) << 10 | (y * 31) << 5 | 31); }},
+       [](int x, int y) { return RGB(std::uint8_t((x * 10 * 255 + 15) / 31), std::uint8_t(y * 255), 255); }},
+      {"16 bits 5-6-5 masks after the header", {3, 2, 16, false, 40, 3, {0xF800, 0x07E0, 0x001F}, {}, 0,
+        [](int x, int y) { return std::uint32_t(31 << 11 | (y * 63) << 5 | x); }},
+       [](int x, int y) { return RGB(255, std::uint8_t(y * 255), std::uint8_t((x * 255 + 15) / 31)); }},
+      {"8 bits, short palette", {6, 3, 8, false, 40, 0, {}, {kPalette[0], kPalette[1]}, 2, index},
+       [&](int x, int y) { return index(x, y) < 2 ? paletted(x, y) : TColor(0); }},
+      {"4 bits, odd width", {5, 3, 4, false, 40, 0, {}, kPalette, 4, index}, paletted},
+      {"1 bit", {11, 2, 1, true, 40, 0, {}, {kPalette[0], kPalette[1]}, 0, [](int x, int y) { return std::uint32_t((x + y) & 1); }},
+       [](int x, int y) { return PaletteColour((x + y) & 1); }},
+      {"OS/2 core header", {4, 3, 8, false, 12, 0, {}, kPalette, 0, index}, paletted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::BmpLayout layout = c.layout;
+    if (layout.bitsPerPixel <= 8 && layout.palette.size() < (1u << layout.bitsPerPixel) && layout.coloursUsed == 0 && layout.infoSize != 12)
+      layout.coloursUsed = std::uint32_t(layout.palette.size());
+    if (layout.infoSize == 12) layout.palette.resize(256, {0, 0, 0});
+    Bitmap b;
+    ASSERT_NO_THROW(b = DecodeBmp(test::WriteBmp(layout)));
+    EXPECT_TRUE(HasPixels(b, layout.width, layout.height, c.expected));
+  }
+}
+
+void ExpectFailure(const std::function<void()>& decode, const std::string& words) {
+  try {
+    decode();
+    ADD_FAILURE() << "no error; wanted one saying \"" << words << "\"";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+  }
+}
+
+// Overwrites a little-endian 32-bit field of a file.
+Bytes Patched(Bytes b, std::size_t at, std::uint32_t value) {
+  for (int k = 0; k < 4; ++k) b[at + std::size_t(k)] = std::uint8_t(value >> (8 * k));
+  return b;
+}
+
+TEST(BmpDecoder, RefusesBadFilesWithAClearError) {
+  const Bytes good = test::WriteBmp({6, 4, 24, false, 40, 0, {}, {}, 0, Packed24});
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* words;
+  } cases[] = {
+      {"empty", {}, "not a bitmap"},
+      {"wrong magic", Patched(good, 0, 0x4D42FFFF), "not a bitmap"},
+      {"pixels cut short", Bytes(good.begin(), good.end() - 5), "truncated"},
+      {"header cut short", Bytes(good.begin(), good.begin() + 20), "truncated"},
+      {"pixel offset past the end", Patched(good, 10, 0xFFFFFFF0), "truncated"},
+      {"run-length", Patched(good, 30, 1), "run-length"},
+      {"PNG inside", Patched(good, 30, 5), "PNG"},
+      {"odd depth", Patched(good, 28, 7), "depth"},
+      {"odd header", Patched(good, 14, 20), "header size"},
+      {"zero width", Patched(good, 18, 0), "invalid picture size"},
+      {"side above 32768", Patched(good, 18, 32769), "too large"},
+      {"above 150 million pixels", Patched(Patched(good, 18, 20000), 22, 8000), "too large"},
+      {"lowest height", Patched(good, 22, 0x80000000u), "too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailure([&] { DecodeBmp(c.bytes); }, c.words);
+  }
+}
+
+TEST(BmpDecoder, LoadsAWidePanoramaAtTheSideLimit) {
+  const Bytes wide = test::WriteBmp({32768, 2, 24, false, 40, 0, {}, {}, 0, [](int x, int) { return std::uint32_t(x & 0xFF); }});
+  const Bitmap b = DecodeBmp(wide);
+  EXPECT_EQ(b.Width(), 32768);
+  EXPECT_EQ(PixelAt(b, 32767, 1), RGB(0, 0, 0xFF));
+}
+
+Bitmap Blocks(int w, int h) {
+  // Flat 16x16 blocks survive JPEG at full quality within a few levels.
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const TColor c = RGB(std::uint8_t(60 * (x / 16) + 20), std::uint8_t(90 * (y / 16) + 10), std::uint8_t(200 - 40 * (x / 16)));
+      std::uint8_t* p = b.Row(y) + x * 3;
+      p[0] = BlueOf(c), p[1] = GreenOf(c), p[2] = RedOf(c);
+    }
+  return b;
+}
+
+TEST(JpegDecoder, DecodesColourGreyProgressiveAndCmyk) {
+  const Bitmap blocks = Blocks(48, 32);
+  auto original = [&](int x, int y) { return PixelAt(blocks, x, y); };
+  EXPECT_TRUE(HasPixels(DecodeJpeg(test::EncodeJpeg(blocks)), 48, 32, original, 6));
+  EXPECT_TRUE(HasPixels(DecodeJpeg(test::EncodeJpeg(blocks, true)), 48, 32, original, 6));
+  auto grey = [](int x, int) { return std::uint8_t(x < 8 ? 30 : 220); };
+  EXPECT_TRUE(HasPixels(DecodeJpeg(test::EncodeGreyJpeg(16, 8, grey)), 16, 8,
+                        [&](int x, int y) { return RGB(grey(x, y), grey(x, y), grey(x, y)); }, 3));
+  // Inverted CMYK: cyan-free, full magenta and yellow ink, no black: red.
+  const Bytes cmyk = test::EncodeAdobeCmykJpeg(8, 8, [](int, int) { return std::array<std::uint8_t, 4>{255, 0, 0, 255}; });
+  EXPECT_TRUE(HasPixels(DecodeJpeg(cmyk), 8, 8, [](int, int) { return RGB(255, 0, 0); }, 4));
+}
+
+TEST(JpegDecoder, RefusesBadFilesWithAClearError) {
+  const Bytes good = test::EncodeJpeg(Blocks(32, 32));
+  Bytes huge = good;
+  // The frame header (0xFFC0) holds the height and the width after its length and precision.
+  for (std::size_t i = 0; i + 8 < huge.size(); ++i)
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = 0x9C, huge[i + 6] = 0x40;  // 40000 rows
+      break;
+    }
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* words;
+  } cases[] = {
+      {"not a JPEG", test::WriteBmp({2, 2, 24, false, 40, 0, {}, {}, 0, Packed24}), "Not a JPEG"},
+      {"empty", {}, "Empty"},
+      {"cut in the image data", Bytes(good.begin(), good.begin() + std::ptrdiff_t(good.size() / 2)), "Premature end"},
+      {"cut in the header", Bytes(good.begin(), good.begin() + 30), "Premature end"},
+      {"taller than 32768", huge, "too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailure([&] { DecodeJpeg(c.bytes); }, c.words);
+  }
+}
+
+const std::vector<std::array<std::uint8_t, 3>> kGifPalette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+
+TEST(GifDecoder, PlacesTheFirstImageOnItsScreenOverBlack) {
+  test::GifFrame first{1, 2, 3, 2, false, 2, {}, [](int x, int y) { return std::uint8_t((x + y) % 3 + 1); }};
+  test::GifFrame second{0, 0, 6, 5, false, -1, {}, [](int, int) { return std::uint8_t(1); }};
+  const Bitmap b = DecodeGif(test::EncodeGif(6, 5, kGifPalette, {first, second}));
+  EXPECT_TRUE(HasPixels(b, 6, 5, [](int x, int y) -> TColor {
+    const int ix = x - 1, iy = y - 2;
+    if (ix < 0 || iy < 0 || ix >= 3 || iy >= 2) return 0;
+    const int index = (ix + iy) % 3 + 1;
+    if (index == 2) return 0;  // transparent
+    return RGB(kGifPalette[std::size_t(index)][0], kGifPalette[std::size_t(index)][1], kGifPalette[std::size_t(index)][2]);
+  }));
+}
+
+TEST(GifDecoder, InterlacedRowsAndLocalPalette) {
+  test::GifFrame frame{0, 0, 2, 11, true, -1, {{1, 2, 3}, {40, 50, 60}}, [](int x, int y) { return std::uint8_t((x + y) & 1); }};
+  const Bitmap b = DecodeGif(test::EncodeGif(2, 11, kGifPalette, {frame}));
+  EXPECT_TRUE(HasPixels(b, 2, 11, [](int x, int y) { return (x + y) & 1 ? RGB(40, 50, 60) : RGB(1, 2, 3); }));
+}
+
+TEST(GifDecoder, ImageReachingPastTheScreenIsCut) {
+  test::GifFrame frame{3, 3, 4, 4, false, -1, {}, [](int, int) { return std::uint8_t(3); }};
+  const Bitmap b = DecodeGif(test::EncodeGif(5, 5, kGifPalette, {frame}));
+  EXPECT_TRUE(HasPixels(b, 5, 5, [](int x, int y) { return x >= 3 && y >= 3 ? RGB(0, 0, 255) : 0; }));
+}
+
+TEST(GifDecoder, RefusesBadFilesWithAClearError) {
+  test::GifFrame frame{0, 0, 8, 8, false, -1, {}, [](int x, int y) { return std::uint8_t((x * y) % 4); }};
+  const Bytes good = test::EncodeGif(8, 8, kGifPalette, {frame});
+  Bytes wide = good;
+  wide[6] = 0x01, wide[7] = 0x90;  // a logical screen 36865 wide
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* words;
+  } cases[] = {
+      {"not a GIF", test::EncodeJpeg(Blocks(8, 8)), "GIF"},
+      {"cut in the image", Bytes(good.begin(), good.end() - 12), "ead"},
+      {"no image", test::EncodeGif(4, 4, kGifPalette, {}), "no image"},
+      {"screen too wide", wide, "too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailure([&] { DecodeGif(c.bytes); }, c.words);
+  }
+}
+
+class PictureFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("morvale-picture-test-" + std::to_string(::getpid()) + "-" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = (dir_ / name).string();
+    test::WriteFile(path, bytes);
+    return path;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PictureFiles, TheExtensionChoosesTheDecoder) {
+  const Bytes bmp = test::WriteBmp({5, 3, 24, false, 40, 0, {}, {}, 0, Packed24});
+  const Bytes jpeg = test::EncodeJpeg(Blocks(16, 8));
+  const Bytes gif = test::EncodeGif(4, 2, kGifPalette, {{0, 0, 4, 2, false, -1, {}, [](int, int) { return std::uint8_t(1); }}});
+  const struct {
+    const char* name;
+    const Bytes& bytes;
+    int width, height;
+  } cases[] = {
+      {"photo.jpg", jpeg, 16, 8}, {"PHOTO.JPEG", jpeg, 16, 8}, {"anim.Gif", gif, 4, 2},
+      {"picture.bmp", bmp, 5, 3}, {"picture.dat", bmp, 5, 3},  {"no.extension.d/picture", bmp, 5, 3},
+  };
+  std::filesystem::create_directories(dir_ / "no.extension.d");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture p = Picture::LoadFromFile(Write(c.name, c.bytes));
+    EXPECT_TRUE(p.HasGraphic());
+    EXPECT_EQ(p.Width(), c.width);
+    EXPECT_EQ(p.Height(), c.height);
+  }
+}
+
+TEST_F(PictureFiles, ErrorsNameTheFile) {
+  const Bytes jpeg = test::EncodeJpeg(Blocks(16, 8));
+  const std::string cases[] = {Write("photo.gif", jpeg), Write("photo.bmp", jpeg),
+                               Write("broken.jpg", Bytes(jpeg.begin(), jpeg.begin() + 100)),
+                               (dir_ / "missing.jpg").string()};
+  for (const std::string& path : cases) {
+    SCOPED_TRACE(path);
+    ExpectFailure([&] { Picture::LoadFromFile(path); }, "\"" + path + "\"");
+  }
+}
+
+TEST(Picture, EmptyUntilItHoldsAnImageAndDrawsScaled) {
+  Picture p;
+  EXPECT_FALSE(p.HasGraphic());
+  Bitmap dest(6, 4);
+  StretchDraw(dest, dest.Bounds(), p);  // nothing to draw, nothing happens
+  EXPECT_EQ(PixelAt(dest, 0, 0), 0u);
+  Bitmap two(2, 1);
+  two.Row(0)[2] = 200;  // red left pixel
+  two.Row(0)[3] = 100;  // blue right pixel
+  p = Picture::FromBitmap(two);
+  ASSERT_TRUE(p.HasGraphic());
+  StretchDraw(dest, {0, 0, 6, 4}, p);
+  EXPECT_TRUE(HasPixels(dest, 6, 4, [](int x, int) { return x < 3 ? RGB(200, 0, 0) : RGB(0, 0, 100); }));
+  Draw(dest, 5, 3, p);
+  EXPECT_EQ(PixelAt(dest, 5, 3), RGB(200, 0, 0));
+  p.Clear();
+  EXPECT_FALSE(p.HasGraphic());
+}
+
+}  // namespace
+}  // namespace morvale
