@@ -38,7 +38,8 @@ MusicSettings MusicSettingsOf(const ShowModel& model) {
 }  // namespace
 
 TScreensaverForm::TScreensaverForm(ShowEnvironment environment)
-    : loop_(environment.Loop),
+    : Reseed(Randomize),
+      loop_(environment.Loop),
       window_(environment.Form),
       MusicPlayer_(environment.MusicPlayer),
       SoundPlayer_(environment.SoundPlayer),
@@ -157,6 +158,9 @@ void TScreensaverForm::ScreenTimerTimer() {
   if (closed_) return;
   ScreenStage_.ClearPicture();
   if (model_.ClearOldImage) {
+    // Execute wants a picture to be there; with ClearOldImage on it composes the background
+    // alone, so a one-pixel stand-in is never drawn.
+    ScreenStage_.SetPicture(Picture::FromBitmap(Bitmap(1, 1)));
     ScreenStage_.SetClearOldImage(true);
     ScreenStage_.SetStyle(0);
     ScreenStage_.Execute();
@@ -164,7 +168,7 @@ void TScreensaverForm::ScreenTimerTimer() {
   }
   ScreenStage_.SetClearOldImage(false);
 
-  Randomize();
+  Reseed();
   const int c = ChoosePicture(model_.ShowImageRandomly, model_.ImageCount, model_.CurrentPicture);
   model_.CurrentPicture = c;
   const PictureEntry& picture = model_.Pictures[c];

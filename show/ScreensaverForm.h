@@ -4,6 +4,7 @@
 // the show on the input its exit options allow. Three timers drive it on the event loop:
 // SplashTimer (the splash step, once), ScreenTimer (the scene loop) and the playlist's
 // MusicTimer.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,10 @@ class TScreensaverForm {
   const Timer& ScreenTimer() const { return ScreenTimer_; }
   const Timer& SplashTimer() const { return SplashTimer_; }
   const MusicPlaylist* Music() const { return music_.get(); }
+
+  // Re-seeds the random generator before each scene's choice: the time of day by default,
+  // replaceable for reproducible runs.
+  std::function<void()> Reseed;
 
  private:
   void ReportStartupError(const std::string& message);
