@@ -1,0 +1,154 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "PackageFixture.h"
+#include "package/Unpacker.h"
+#include "package/WorkDirectory.h"
+#include "platform/FileSystem.h"
+#include "support/ScratchDirectory.h"
+
+namespace morvale {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PackageBytes;
+using test::ReadFileText;
+using test::ScratchDirectory;
+
+// Two pictures (the first with a sound), one music file, splash, background, banner, readme.
+PackageBytes FullPackage() {
+  PackageBytes p;
+  p.manifest =
+      "[Identify]\r\nId=abc\r\n"
+      "[CustomizeSettingDlg]\r\nBannerFileDiskSize=6\r\nBannerFileType=.gif\r\nTxtFileDiskSize=6\r\n"
+      "[Music]\r\nMusicCount=1\r\n[Musics]\r\nMusic1Size=5\r\nMusic1Type=.mp3\r\n"
+      "[Background]\r\nBackgroundMod=2\r\nBackgroundImageDiskSize=4\r\nBackgroundImageType=.jpg\r\n"
+      "[Splash]\r\nSplashDiskSize=6\r\nSplashScreenImageType=.gif\r\n"
+      "[Picture]\r\nImageCount=2\r\n[Pictures]\r\nFile0DiskSize=4\r\nFile0Type=.jpg\r\n"
+      "FileSound0DiskSize=6\r\nFileSound0Type=.wav\r\nFile1DiskSize=3\r\nFile1Type=.gif\r\n";
+  p.stored = {"BANNER", "README", "MUSIC", "BACK", "SPLASH", "PIC0", "SOUND0", "GIF"};
+  return p;
+}
+
+class UnpackerTest : public ::testing::Test {
+ protected:
+  ScratchDirectory dir;
+  std::string work = dir / "screensavertempdirectory";
+  std::string Write(const PackageBytes& p) { return dir.Write("saver.scr", p.Bytes()); }
+};
+
+TEST_F(UnpackerTest, UnpacksEveryFileUnderItsName) {
+  PackageBytes p = FullPackage();
+  std::optional<UnpackedPackage> unpacked = UnpackForShow(Write(p), work);
+  ASSERT_TRUE(unpacked);
+  EXPECT_EQ(unpacked->WorkDirectory, work);
+  EXPECT_EQ(unpacked->ManifestPath, work + "/screensaversetup.ini");
+  EXPECT_EQ(ReadFileText(unpacked->ManifestPath), p.manifest);
+  const std::pair<const char*, const char*> expected[] = {
+      {"musics/Music1.mp3", "MUSIC"},        {"background/background.jpg", "BACK"},
+      {"splash/splash.gif", "SPLASH"},       {"pictures/Picture0.jpg", "PIC0"},
+      {"pictures/PictureSound0.wav", "SOUND0"}, {"pictures/Picture1.gif", "GIF"},
+  };
+  for (const auto& [name, content] : expected) EXPECT_EQ(ReadFileText(work + "/" + name), content) << name;
+  // Banner and readme are the settings dialog's; the show passes over them.
+  std::size_t count = 0;
+  for (auto it = fs::recursive_directory_iterator(work); it != fs::recursive_directory_iterator(); ++it)
+    count += it->is_regular_file();
+  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(unpacked->Files.size(), 6u);
+  struct stat st {};
+  ASSERT_EQ(::stat(work.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(UnpackerTest, NoPackageMeansNothingIsUnpacked) {
+  PackageBytes p = FullPackage();
+  p.flag = 0;
+  EXPECT_FALSE(UnpackForShow(Write(p), work));
+  EXPECT_FALSE(fs::exists(work));
+}
+
+TEST_F(UnpackerTest, AStaleWorkDirectoryLeavesNothingBehind) {
+  dir.Write("screensavertempdirectory/pictures/Picture5.jpg", "old");
+  dir.Write("screensavertempdirectory/leftover/deep/file", "old");
+  ASSERT_TRUE(UnpackForShow(Write(FullPackage()), work));
+  EXPECT_FALSE(fs::exists(work + "/pictures/Picture5.jpg"));
+  EXPECT_FALSE(fs::exists(work + "/leftover"));
+  EXPECT_TRUE(fs::exists(work + "/pictures/Picture0.jpg"));
+}
+
+TEST_F(UnpackerTest, AWorkDirectoryThatIsALinkIsRefused) {
+  ScratchDirectory target;
+  const std::string victim = target.Write("important.txt", "keep me");
+  ASSERT_EQ(::symlink(target.Path().c_str(), work.c_str()), 0);
+  EXPECT_THROW(UnpackForShow(Write(FullPackage()), work), std::runtime_error);
+  EXPECT_EQ(ReadFileText(victim), "keep me");
+  EXPECT_FALSE(fs::exists(target / "pictures"));
+}
+
+TEST_F(UnpackerTest, ADamagedPackageFailsBeforeWritingAnything) {
+  PackageBytes p = FullPackage();
+  p.manifest.replace(p.manifest.find("File1DiskSize=3"), 15, "File1DiskSize=9999");
+  try {
+    UnpackForShow(Write(p), work);
+    FAIL() << "no error";
+  } catch (const PackageError& e) {
+    EXPECT_EQ(std::string(e.what()), "package is damaged: File1DiskSize 9999 reaches before the start of the file");
+  }
+  EXPECT_FALSE(fs::exists(work));
+}
+
+TEST_F(UnpackerTest, MorePicturesThanStoredIsAnError) {
+  PackageBytes p;
+  p.player = "";
+  p.manifest = "[Picture]\nImageCount=3\n[Pictures]\nFile0DiskSize=2\nFile1DiskSize=2\nFile2DiskSize=2\n";
+  p.stored = {"aa", "bb"};
+  EXPECT_THROW(UnpackForShow(Write(p), work), PackageError);
+}
+
+TEST_F(UnpackerTest, APictureOfSizeZeroIsNotWritten) {
+  PackageBytes p;
+  p.manifest = "[Picture]\nImageCount=2\n[Pictures]\nFile0DiskSize=0\nFile0Type=.jpg\nFile1DiskSize=2\nFile1Type=.jpg\n";
+  p.stored = {"bb"};
+  ASSERT_TRUE(UnpackForShow(Write(p), work));
+  EXPECT_FALSE(fs::exists(work + "/pictures/Picture0.jpg"));
+  EXPECT_EQ(ReadFileText(work + "/pictures/Picture1.jpg"), "bb");
+}
+
+TEST_F(UnpackerTest, TheDialogAndThePreviewTakeTheirFilesWithoutTheFlag) {
+  PackageBytes p = FullPackage();
+  p.flag = 0;  // not looked at
+  p.manifest.insert(0, "[CustomizePreviewDlg]\r\nPreviewImageDiskSize=7\r\nPreviewImageType=.jpg\r\n");
+  p.stored.insert(p.stored.begin(), "PREVIEW");
+  PackageReader reader(Write(p));
+  CustomizeContent content = ReadCustomizeContent(reader);
+  EXPECT_EQ(content.Content.Identify.Id, "abc");
+  EXPECT_EQ(content.ManifestText, p.manifest);
+  auto bytes = [&](StoredFileRole role) {
+    const StoredFile* f = FindStoredFile(content.Files, role);
+    EXPECT_NE(f, nullptr);
+    std::vector<char> b = f ? ReadStoredFile(reader, *f) : std::vector<char>();
+    return std::string(b.begin(), b.end());
+  };
+  EXPECT_EQ(bytes(StoredFileRole::PreviewImage), "PREVIEW");
+  EXPECT_EQ(bytes(StoredFileRole::BannerImage), "BANNER");
+  EXPECT_EQ(bytes(StoredFileRole::ReadmeText), "README");
+}
+
+TEST_F(UnpackerTest, TheWorkDirectoryLivesInThePrivateDirectory) {
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+  EXPECT_EQ(WorkDirectoryPath(), dir.Path() + "/screensavertempdirectory");
+  EXPECT_EQ(PrepareWorkDirectory(), WorkDirectoryPath());
+  for (const char* sub : {"musics", "background", "splash", "pictures"})
+    EXPECT_TRUE(DirectoryExists(WorkDirectoryPath() + "/" + sub)) << sub;
+  EXPECT_TRUE(DeleteWorkDirectory(WorkDirectoryPath()));
+  EXPECT_FALSE(fs::exists(WorkDirectoryPath()));
+}
+
+}  // namespace
+}  // namespace morvale
