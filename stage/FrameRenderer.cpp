@@ -80,15 +80,16 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
   if (screen.Width() != target.Width() || screen.Height() != target.Height())
     screen.SetSize(target.Width(), target.Height());
   Draw(screen, 0, 0, oldBitmap);
+  RenderedFrame result;
+  result.progress = progress;
+  // A number beyond the catalogue draws nothing and raises no frame event.
+  if (style < 0 || style >= kStyleCount) return result;
   if (options.beforeNewFrame) options.beforeNewFrame();
 
   FrameState frame{.screen = screen, .target = target, .old = oldBitmap, .D = {}, .S = {},
                    .region = {}, .progress = progress, .invalidate = options.invalidate};
   SetFrameQuantities(frame, target.Width(), target.Height(), progress, step);
 
-  RenderedFrame result;
-  result.progress = progress;
-  if (style < 0 || style >= kStyleCount) return result;
   result.drawn = true;
   // An empty client area has nothing to draw, and its lengths would be meaningless.
   if (!target.Empty()) {
