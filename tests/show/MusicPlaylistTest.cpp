@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -17,11 +16,11 @@
 #include "platform/Arith.h"
 #include "platform/VirtualEventLoop.h"
 #include "support/FakeMediaPlayer.h"
+#include "support/ScratchDirectory.h"
 
 namespace morvale {
 namespace {
 
-namespace fs = std::filesystem;
 using test::FakeMediaPlayer;
 
 // The virtual loop, moved to an absolute time.
@@ -34,29 +33,20 @@ constexpr std::int64_t kFileLengthMs = 3000;
 
 class MusicPlaylistTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("morvale-music-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-    player_.EndEachFileAfter(kFileLengthMs);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
+  void SetUp() override { player_.EndEachFileAfter(kFileLengthMs); }
 
   // Paths of music files named by letters; those in `missing` are not created.
   std::vector<std::string> Files(const std::string& names, const std::string& missing = "") {
+    for (char c : names)
+      if (missing.find(c) == std::string::npos) dir_.Write(Name(c), "music");
+    return Paths(names);
+  }
+  std::string File(char c) const { return dir_ / Name(c); }
+  std::vector<std::string> Paths(const std::string& names) const {
     std::vector<std::string> paths;
-    for (char c : names) {
-      const fs::path p = dir_ / (std::string(1, c) + ".mp3");
-      if (missing.find(c) == std::string::npos) std::ofstream(p) << "music";
-      paths.push_back(p.string());
-    }
+    for (char c : names) paths.push_back(File(c));
     return paths;
   }
-  std::string File(char c) const { return (dir_ / (std::string(1, c) + ".mp3")).string(); }
 
   MusicSettings Settings(int order, bool loop, int intervalSeconds, std::vector<std::string> files) {
     MusicSettings s;
@@ -69,13 +59,26 @@ class MusicPlaylistTest : public ::testing::Test {
     return s;
   }
 
-  std::vector<std::string> Paths(const std::string& names) const {
-    std::vector<std::string> paths;
-    for (char c : names) paths.push_back(File(c));
-    return paths;
+  // A whole show's music on a player of its own: started with a splash delay of 1 s, then
+  // served for runMs.
+  struct Outcome {
+    std::vector<std::string> played;
+    std::vector<std::string> states;
+    bool timerEnabled = false;
+  };
+  Outcome PlayFor(MusicSettings settings, std::function<void()> reseed, std::int64_t runMs) {
+    FakeMediaPlayer player(&loop_);
+    player.EndEachFileAfter(kFileLengthMs);
+    MusicPlaylist music(loop_, player, std::move(settings));
+    music.Reseed = std::move(reseed);
+    music.Start(1);
+    loop_.AdvanceBy(runMs);
+    return {player.PlayedFiles(), music.MusicStates(), music.MusicTimer().Enabled()};
   }
 
-  fs::path dir_;
+  static std::string Name(char c) { return std::string(1, c) + ".mp3"; }
+
+  test::ScratchDirectory dir_;
   TestLoop loop_;
   FakeMediaPlayer player_{&loop_};
 };
@@ -160,19 +163,12 @@ TEST_F(MusicPlaylistTest, MissingFirstFileCostsTheSplashDelay) {
 TEST_F(MusicPlaylistTest, AnyOrderButOneIsRandom) {
   for (int order : {0, 2, -1, 7}) {
     SCOPED_TRACE(order);
-    FakeMediaPlayer player(&loop_);
-    player.EndEachFileAfter(kFileLengthMs);
-    MusicPlaylist music(loop_, player, Settings(order, true, 1, Files("abc")));
     RandSeed(1234);
-    music.Reseed = nullptr;
-    music.Start(1);
-    loop_.AdvanceBy(400'000);
-    const std::vector<std::string> played = player.PlayedFiles();
+    const std::vector<std::string> played =
+        PlayFor(Settings(order, true, 1, Files("abc")), nullptr, 400'000).played;
     ASSERT_GE(played.size(), 90u);
-    std::set<std::string> distinct(played.begin(), played.end());
-    EXPECT_EQ(distinct.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(played.begin(), played.end()).size(), 3u);
     for (size_t i = 1; i < played.size(); ++i) ASSERT_NE(played[i], played[i - 1]) << "at " << i;
-    music.Stop();
   }
 }
 
@@ -189,18 +185,12 @@ TEST_F(MusicPlaylistTest, RandomSinglePassPlaysEveryFileOnceInAnOrderThatVaries)
   std::set<std::vector<std::string>> orders;
   for (std::uint32_t seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
-    FakeMediaPlayer player(&loop_);
-    player.EndEachFileAfter(kFileLengthMs);
-    MusicPlaylist music(loop_, player, Settings(2, false, 1, files));
-    music.Reseed = [seed] { RandSeed(seed); };
-    music.Start(1);
-    loop_.AdvanceBy(300'000);
-    std::vector<std::string> played = player.PlayedFiles();
-    orders.insert(played);
-    std::sort(played.begin(), played.end());
-    EXPECT_EQ(played, files);
-    EXPECT_EQ(music.MusicStates(), (std::vector<std::string>{"Used", "Used", "Used"}));
-    EXPECT_FALSE(music.MusicTimer().Enabled());
+    Outcome run = PlayFor(Settings(2, false, 1, files), [seed] { RandSeed(seed); }, 300'000);
+    orders.insert(run.played);
+    std::sort(run.played.begin(), run.played.end());
+    EXPECT_EQ(run.played, files);
+    EXPECT_EQ(run.states, (std::vector<std::string>{"Used", "Used", "Used"}));
+    EXPECT_FALSE(run.timerEnabled);
   }
   EXPECT_GT(orders.size(), 1u);
 }
