@@ -1,0 +1,191 @@
+// morvale-pack and the player's command line, run as the user runs them.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/ScratchDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvale::test::ReadFileText;
+using morvale::test::ScratchDirectory;
+
+struct Result {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+
+Result RunCommand(const std::string& command) {
+  Result r;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+  int status = ::pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::string kBin = MORVALE_BIN_DIR;
+const std::string kPack = kBin + "/morvale-pack";
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class PackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Distinct bytes for every file, some larger than one copy buffer.
+    for (const char* name : {"a.jpg", "b.GIF", "c.jpg", "s0.wav", "m1.mp3", "m2.ogg", "back.jpg",
+                             "splash.gif", "preview.jpg", "banner.gif", "readme.txt"}) {
+      std::string bytes;
+      const std::size_t size = std::string(name) == "m1.mp3" ? 3 << 20 : 1000 + std::string(name).size();
+      for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 131 + name[0]) & 0xFF);
+      src.Write(std::string("media/") + name, bytes);
+    }
+    source = src.Write("show.ini",
+                       "[Identify]\nId=pack-test-1\n"
+                       "[CustomizeSettingDlg]\nScreensaverName=Pack Test\nBannerFile=media/banner.gif\n"
+                       "TxtFile=media/readme.txt\nCompany=\"  Spaced Co  \"\n"
+                       "[CustomizePreviewDlg]\nPreviewImage=media/preview.jpg\nPreviewLink=https://example.org/\n"
+                       "[Music]\nMusicCount=2\nPlayMusicInterval=5\n"
+                       "[Musics]\nMusic1=media/m1.mp3\nMusic2=" + (src / "media/m2.ogg") + "\n"
+                       "[Background]\nBackgroundMod=2\nBackgroundImage=media/back.jpg\nBackgroundColor=255\n"
+                       "[Splash]\nSplashScreenImage=media/splash.gif\nSplashInterval=2\n"
+                       "[Picture]\nImageCount=3\n"
+                       "[Pictures]\nFile0=media/a.jpg\nFile0Sound=media/s0.wav\nFile0Caption=Sea\n"
+                       "File1=media/b.GIF\nFile2=media/c.jpg\nFile2TransitionMode=118\n"
+                       "[Transition]\n5=0\nTransitionStep=3\n");
+  }
+
+  ScratchDirectory src;
+  ScratchDirectory out;
+  std::string source;
+};
+
+TEST_F(PackTest, BuildListExtractGiveBackEveryByte) {
+  const std::string saver = out / "Pack Test.scr";
+  Result built = RunCommand(kPack + " build " + Quote(source) + " " + Quote(saver) + " --bare");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+
+  Result listed = RunCommand(kPack + " list " + Quote(saver));
+  ASSERT_EQ(listed.exitCode, 0) << listed.output;
+  for (const char* expected : {"Name: Pack Test", "Id: pack-test-1", "Pictures: 3  Music files: 2", "Player: 0 bytes",
+                               "picture (File1DiskSize)", ".GIF", "picture sound (FileSound0DiskSize)",
+                               "music (Music2Size)", "background image", "splash image", "preview image",
+                               "banner image", "readme text"})
+    EXPECT_NE(listed.output.find(expected), std::string::npos) << expected << "\n" << listed.output;
+
+  Result extracted = RunCommand(kPack + " extract " + Quote(saver) + " " + Quote(out / "x"));
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+  const std::pair<const char*, const char*> files[] = {
+      {"pictures/Picture0.jpg", "a.jpg"},        {"pictures/Picture1.GIF", "b.GIF"},
+      {"pictures/Picture2.jpg", "c.jpg"},        {"pictures/PictureSound0.wav", "s0.wav"},
+      {"musics/Music1.mp3", "m1.mp3"},           {"musics/Music2.ogg", "m2.ogg"},
+      {"background/background.jpg", "back.jpg"}, {"splash/splash.gif", "splash.gif"},
+      {"customize/PreviewImage.jpg", "preview.jpg"}, {"customize/BannerFile.gif", "banner.gif"},
+      {"customize/TxtFile.txt", "readme.txt"},
+  };
+  for (const auto& [unpacked, original] : files)
+    EXPECT_TRUE(ReadFileText(out / ("x/" + std::string(unpacked))) == ReadFileText(src / ("media/" + std::string(original))))
+        << unpacked;
+
+  // The manifest has sizes and types instead of paths, and every other key as written.
+  const std::string manifest = ReadFileText(out / "x/screensaversetup.ini");
+  for (const char* expected : {"File0DiskSize=", "File0Type=.jpg", "FileSound0Type=.wav", "Music1Size=3145728",
+                               "Music2Type=.ogg", "BackgroundImageDiskSize=", "SplashScreenImageType=.gif",
+                               "PreviewImageType=.jpg", "BannerFileType=.gif", "TxtFileDiskSize=",
+                               "File2TransitionMode=118", "Company=\"  Spaced Co  \"", "5=0", "Id=pack-test-1"})
+    EXPECT_NE(manifest.find(expected), std::string::npos) << expected;
+  for (const char* path : {"File0=", "File0Sound=", "Music1=", "BackgroundImage=", "SplashScreenImage=",
+                           "PreviewImage=", "BannerFile=", "TxtFile=", "media/"})
+    EXPECT_EQ(manifest.find(std::string("\n") + path), std::string::npos) << path;
+}
+
+TEST_F(PackTest, AScreenSaverIsThePlayerWithThePackageAppended) {
+  const std::string player = kBin + "/morvalesaver";
+  for (const std::string& option : {std::string(), " --player " + Quote(player)}) {
+    const std::string saver = out / "Sunset.scr";
+    Result built = RunCommand(kPack + " build " + Quote(source) + " " + Quote(saver) + option);
+    ASSERT_EQ(built.exitCode, 0) << built.output;
+    const std::string playerBytes = ReadFileText(player);
+    const std::string saverBytes = ReadFileText(saver);
+    ASSERT_GT(saverBytes.size(), playerBytes.size());
+    EXPECT_TRUE(saverBytes.compare(0, playerBytes.size(), playerBytes) == 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(saver.c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+    Result listed = RunCommand(kPack + " list " + Quote(saver));
+    EXPECT_NE(listed.output.find("Player: " + std::to_string(playerBytes.size()) + " bytes"), std::string::npos)
+        << listed.output;
+  }
+}
+
+TEST_F(PackTest, BadSourcesAreClearErrors) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing picture file", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/none.jpg\n", "media/none.jpg"},
+      {"picture without path", "[Picture]\nImageCount=2\n[Pictures]\nFile0=media/a.jpg\n", "File1"},
+      {"music without path", "[Music]\nMusicCount=1\n", "Music1"},
+      {"hostile extension", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/evil.j-g\n", "extension"},
+      {"missing banner", "[CustomizeSettingDlg]\nBannerFile=/nowhere/banner.gif\n", "/nowhere/banner.gif"},
+  };
+  src.Write("media/evil.j-g", "x");
+  for (const Case& c : cases) {
+    const std::string ini = src.Write("bad.ini", c.text);
+    Result r = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(out / "bad.scr") + " --bare");
+    EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(out / "bad.scr")) << c.what;
+  }
+  Result noSource = RunCommand(kPack + " build " + Quote(src / "absent.ini") + " " + Quote(out / "bad.scr") + " --bare");
+  EXPECT_EQ(noSource.exitCode, 1);
+  EXPECT_NE(noSource.output.find("absent.ini"), std::string::npos);
+  EXPECT_EQ(RunCommand(kPack + " build").exitCode, 2);
+  EXPECT_EQ(RunCommand(kPack + " frobnicate").exitCode, 2);
+  EXPECT_EQ(RunCommand(kPack + " --help").exitCode, 0);
+}
+
+TEST_F(PackTest, ListAndExtractRefuseWhatIsNoSoundPackage) {
+  const std::string plain = src.Write("plain.bin", "just bytes" + std::string(8, '\0'));
+  Result none = RunCommand(kPack + " list " + Quote(plain));
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_NE(none.output.find("holds no package"), std::string::npos) << none.output;
+
+  // A manifest claiming a picture larger than everything before it.
+  std::string manifest = "[Picture]\nImageCount=1\n[Pictures]\nFile0DiskSize=912345\nFile0Type=.jpg\n";
+  std::string bytes = "player" + manifest;
+  for (std::uint32_t v : {static_cast<std::uint32_t>(manifest.size()), 1u})
+    for (int b = 0; b < 4; ++b) bytes += static_cast<char>((v >> (8 * b)) & 0xFF);
+  const std::string damaged = src.Write("damaged.scr", bytes);
+  for (const std::string& command : {kPack + " list " + Quote(damaged),
+                                     kPack + " extract " + Quote(damaged) + " " + Quote(out / "d")}) {
+    Result r = RunCommand(command);
+    EXPECT_EQ(r.exitCode, 1) << command;
+    EXPECT_NE(r.output.find("package is damaged: File0DiskSize 912345 reaches before the start of the file"),
+              std::string::npos)
+        << r.output;
+  }
+}
+
+TEST(PlayerCommandLine, HelpAndBadOptions) {
+  const std::string player = kBin + "/morvalesaver";
+  Result help = RunCommand(player + " --help");
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--package FILE"), std::string::npos) << help.output;
+  Result bad = RunCommand(player + " --no-such-option");
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.output.find("--no-such-option"), std::string::npos) << bad.output;
+  EXPECT_EQ(RunCommand(player + " --package").exitCode, 2);
+}
+
+}  // namespace
