@@ -1,0 +1,207 @@
+// Start-up of the show window: the package and test-run branches, the viewer's settings, the
+// background, and the error path.
+#include <gtest/gtest.h>
+
+#include "package/WorkDirectory.h"
+#include "platform/FileSystem.h"
+#include "show/ShowFixture.h"
+
+namespace morvale::test {
+namespace {
+
+class Startup : public ShowTest {
+ protected:
+  std::string Bytes(const std::string& path) { return ReadFileText(path); }
+
+  // A package of two pictures (the second with a sound), a splash picture, a background
+  // picture and one music file.
+  std::string TwoPicturePackage(const std::string& manifestExtra) {
+    const std::string pic0 = Bytes(PictureFile(0)), pic1 = Bytes(PictureFile(1));
+    const std::string splash = Bytes(WriteSolidBmp(dir / "s.bmp", 16, 12, RGB(250, 250, 250)));
+    const std::string background = Bytes(WriteSolidBmp(dir / "b.bmp", 4, 4, RGB(9, 9, 9)));
+    const std::string tune = "RIFF-tune", chime = "RIFF-chime";
+    PackageBuilder package;
+    package.Store(tune);
+    package.Store(background);
+    package.Store(splash);
+    package.Store(pic0);
+    package.Store(pic1);
+    package.Store(chime);
+    const std::string manifest =
+        manifestExtra + "[Identify]\nId=build-7\n[Music]\nMusicCount=1\n[Musics]\nMusic1Size=" +
+        std::to_string(tune.size()) + "\nMusic1Type=.wav\n[Background]\nBackgroundMod=2\n"
+        "BackgroundImageMode=3\nBackgroundImageDiskSize=" + std::to_string(background.size()) +
+        "\nBackgroundImageType=.bmp\n[Splash]\nSplashDiskSize=" + std::to_string(splash.size()) +
+        "\nSplashScreenImageType=.bmp\n[Picture]\nImageCount=2\n[Pictures]\nFile0Type=.bmp\n"
+        "File0DiskSize=" + std::to_string(pic0.size()) + "\nFile1Type=.bmp\nFile1DiskSize=" +
+        std::to_string(pic1.size()) + "\nFileSound1Type=.wav\nFileSound1DiskSize=" +
+        std::to_string(chime.size()) + "\n";
+    const std::string path = dir / "saver";
+    package.Write(path, manifest);
+    return path;
+  }
+};
+
+TEST_F(Startup, TestRunTakesPathsAsWrittenAndIgnoresTheViewersFile) {
+  dir.Write("screensaverusersettingtest.ini",
+            "[Identify]\nId=\n[UserSetting]\nUserShowCaption=0\nTransitionStep=9\n"
+            "[ExitOption]\nExitOnKeyPress=1\n");
+  StartTestRun("[ExitOption]\nExitOnKeyPress=0\nExitOnMouseMove=0\n[Music]\nMusicCount=2\n"
+               "[Musics]\nMusic1=/music/one.mp3\nMusic2=/music/two.ogg\n[Picture]\nImageCount=1\n"
+               "[Pictures]\nFile0=/pictures/a.jpg\nFile0Sound=/sounds/a.wav\n"
+               "[Splash]\nSplashScreenImage=/splash.gif\n");
+  const ShowModel& m = form->Model();
+  EXPECT_EQ(form->StartupError(), "");
+  EXPECT_EQ(m.WorkDirectory, "");
+  EXPECT_TRUE(m.UserShowCaption && m.UserShowBackground && m.UserPlayMusic && m.UserShowTransition);
+  EXPECT_EQ(m.TransitionStep, 4);
+  EXPECT_FALSE(m.ExitOnKeyPress);
+  EXPECT_FALSE(m.ExitOnMouseMove);
+  EXPECT_TRUE(m.ExitOnMouseClick);
+  EXPECT_EQ(m.MusicFiles, (std::vector<std::string>{"/music/one.mp3", "/music/two.ogg"}));
+  EXPECT_EQ(m.Pictures[0].PictureFile, "/pictures/a.jpg");
+  EXPECT_EQ(m.Pictures[0].SoundFile, "/sounds/a.wav");
+  EXPECT_EQ(m.SplashFile, "/splash.gif");
+  EXPECT_FALSE(window.CursorVisible());
+  EXPECT_EQ(m.StartCursorPos, (Point{300, 200}));
+}
+
+TEST_F(Startup, NoTestRunFileGivesAnEmptyBlackShow) {
+  Start();
+  const ShowModel& m = form->Model();
+  EXPECT_EQ(form->StartupError(), "");
+  EXPECT_EQ(m.ImageCount, 0);
+  EXPECT_EQ(m.MusicCount, 0);
+  EXPECT_EQ(m.SplashFile, "");
+  EXPECT_EQ(m.BackgroundColor, 0u);
+  EXPECT_EQ(form->ScreenStage().Color(), 0u);
+  EXPECT_TRUE(form->SplashTimer().Enabled());
+}
+
+TEST_F(Startup, PackageIsUnpackedAndEveryFileComesFromItsOwnBytes) {
+  StartPackage(TwoPicturePackage(""));
+  const ShowModel& m = form->Model();
+  ASSERT_EQ(form->StartupError(), "");
+  EXPECT_EQ(m.WorkDirectory, sources.WorkDirectory);
+  ASSERT_EQ(m.MusicFiles.size(), 1u);
+  EXPECT_EQ(Bytes(m.MusicFiles[0]), "RIFF-tune");
+  EXPECT_EQ(Bytes(m.Pictures[0].PictureFile), Bytes(dir / "picture0.bmp"));
+  EXPECT_EQ(Bytes(m.Pictures[1].PictureFile), Bytes(dir / "picture1.bmp"));
+  EXPECT_EQ(m.Pictures[0].SoundFile, "");
+  EXPECT_EQ(Bytes(m.Pictures[1].SoundFile), "RIFF-chime");
+  EXPECT_EQ(Bytes(m.SplashFile), Bytes(dir / "s.bmp"));
+  EXPECT_EQ(m.BackgroundMod, 2);
+  EXPECT_TRUE(form->ScreenStage().BgPicture().HasGraphic());
+  EXPECT_EQ(form->ScreenStage().BgMode(), TBackgroundMode::bmStretched);
+  EXPECT_EQ(m.TransitionStep, 2);  // the manifest's default
+}
+
+TEST_F(Startup, ViewersSettingsApplyOnlyToTheirOwnPackage) {
+  struct Case {
+    std::string userFile;  // empty: no file
+    bool showCaption;
+    int step;
+    bool exitOnKeyPress;
+  };
+  const std::string settings =
+      "[UserSetting]\nUserShowCaption=0\nTransitionStep=7\n[ExitOption]\nExitOnKeyPress=0\n";
+  const Case cases[] = {
+      {"", true, 5, true},                                         // no file: the manifest
+      {"[Identify]\nId=build-7\n" + settings, false, 7, false},    // same identity
+      {"[Identify]\nId=Build-7\n" + settings, true, 5, true},      // letter case differs
+      {"[Identify]\nId=build-6\n" + settings, true, 5, true},      // an older build's file
+      {"[Identify]\nId=build-7\n", true, 2, true},                 // opened once, cancelled
+  };
+  for (const auto& c : cases) {
+    form.reset();
+    DeleteTree(dir / "screensaverusersettingtest.ini");
+    if (!c.userFile.empty()) dir.Write("screensaverusersettingtest.ini", c.userFile);
+    StartPackage(TwoPicturePackage("[Transition]\nTransitionStep=5\n[ExitOption]\nExitOnKeyPress=1\n"));
+    const ShowModel& m = form->Model();
+    EXPECT_EQ(m.UserShowCaption, c.showCaption) << c.userFile;
+    EXPECT_EQ(m.TransitionStep, c.step) << c.userFile;
+    EXPECT_EQ(m.ExitOnKeyPress, c.exitOnKeyPress) << c.userFile;
+  }
+}
+
+TEST_F(Startup, ViewerWithoutBackgroundPictureGetsThePlainColour) {
+  dir.Write("screensaverusersettingtest.ini",
+            "[Identify]\nId=build-7\n[UserSetting]\nUserShowBackground=0\n");
+  StartPackage(TwoPicturePackage("[Background]\nBackgroundColor=255\n[Splash]\nSplashFullScreen=0\n"));
+  const ShowModel& m = form->Model();
+  EXPECT_EQ(m.BackgroundImage, "");
+  EXPECT_FALSE(form->ScreenStage().BgPicture().HasGraphic());
+  EXPECT_EQ(Bytes(m.SplashFile), Bytes(dir / "s.bmp"));
+  EXPECT_EQ(Bytes(m.Pictures[0].PictureFile), Bytes(dir / "picture0.bmp"));
+  loop.AdvanceBy(100);
+  EXPECT_EQ(PixelAt(window.Screen(), 0, 0), RGB(255, 0, 0));
+}
+
+TEST_F(Startup, MissingBackgroundPictureTurnsToTheColour) {
+  StartTestRun("[Background]\nBackgroundMod=2\nBackgroundImage=" + (dir / "gone.jpg") + "\n");
+  EXPECT_EQ(form->Model().BackgroundMod, 1);
+  EXPECT_FALSE(form->ScreenStage().BgPicture().HasGraphic());
+  EXPECT_EQ(form->StartupError(), "");
+}
+
+TEST_F(Startup, TestRunBackgroundIsTiledOrStretched) {
+  const std::string tile = WriteSolidBmp(dir / "tile.bmp", 4, 4, RGB(1, 2, 3));
+  StartTestRun("[Background]\nBackgroundMod=2\nBackgroundImageMode=1\nBackgroundImage=" + tile + "\n");
+  EXPECT_TRUE(form->ScreenStage().BgPicture().HasGraphic());
+  EXPECT_EQ(form->ScreenStage().BgMode(), TBackgroundMode::bmTiled);
+}
+
+TEST_F(Startup, DamagedPackageShowsItsErrorAndWaitsForEscape) {
+  PackageBuilder package;
+  package.Store("tiny");
+  package.Write(dir / "damaged", "[Picture]\nImageCount=1\n[Pictures]\nFile0Type=.bmp\n"
+                                 "File0DiskSize=99999999\n");
+  StartPackage(dir / "damaged");
+  EXPECT_NE(form->StartupError(), "");
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_NE(window.Messages()[0].find("File0DiskSize"), std::string::npos) << window.Messages()[0];
+  EXPECT_FALSE(form->SplashTimer().Enabled());
+  EXPECT_TRUE(window.CursorVisible());
+  loop.AdvanceBy(10000);
+  EXPECT_TRUE(transitions.empty());
+  window.PressKey('A');  // nothing was read, so no exit option is on
+  EXPECT_FALSE(window.Closed());
+  window.PressKey(kKeyEscape);
+  EXPECT_TRUE(window.Closed());
+}
+
+TEST_F(Startup, UndecodableBackgroundStopsStartUpWithAMessage) {
+  dir.Write("bg.jpg", "not a jpeg");
+  StartTestRun("[Background]\nBackgroundMod=2\nBackgroundImage=" + (dir / "bg.jpg") + "\n");
+  EXPECT_NE(form->StartupError().find("bg.jpg"), std::string::npos) << form->StartupError();
+  EXPECT_FALSE(form->SplashTimer().Enabled());
+  EXPECT_TRUE(window.CursorVisible());
+}
+
+TEST_F(Startup, TeardownShowsTheCursorStopsThePlayersAndRemovesTheWorkDirectory) {
+  StartPackage(TwoPicturePackage(""));
+  ASSERT_TRUE(DirectoryExists(sources.WorkDirectory));
+  loop.AdvanceBy(100 + 3000 + 1000 + 500);  // second picture's chime is playing
+  EXPECT_FALSE(window.CursorVisible());
+  window.PressKey(kKeyEscape);
+  EXPECT_TRUE(window.Closed());
+  form.reset();
+  EXPECT_TRUE(window.CursorVisible());
+  EXPECT_FALSE(DirectoryExists(sources.WorkDirectory));
+  EXPECT_FALSE(music.IsPlaying());
+  EXPECT_FALSE(sound.IsPlaying());
+  ASSERT_FALSE(music.Calls().empty());
+  EXPECT_EQ(music.Calls().back().op, "Stop");
+  EXPECT_EQ(sound.Calls().back().op, "Stop");
+}
+
+TEST_F(Startup, TeardownOfATestRunDeletesNothing) {
+  const std::string picture = PictureFile(0);
+  StartTestRun("[Picture]\nImageCount=1\n[Pictures]\nFile0=" + picture + "\n");
+  form.reset();
+  EXPECT_TRUE(FileExists(picture));
+  EXPECT_TRUE(FileExists(sources.TestRunFile));
+}
+
+}  // namespace
+}  // namespace morvale::test
