@@ -31,7 +31,8 @@ void Bitmap::SetSize(int width, int height) {
   const std::size_t bytes = stride * std::size_t(height);
   if (height != 0 && bytes / std::size_t(height) != stride)
     throw std::length_error("bitmap too large: " + std::to_string(width) + "x" + std::to_string(height));
-  std::vector<std::uint8_t> pixels(bytes);
+  // A spare word after the last pixel lets drawing loops read 4 bytes at any pixel.
+  std::vector<std::uint8_t> pixels(bytes == 0 ? 0 : bytes + kSpareBytes);
   pixels_.swap(pixels);
   width_ = width;
   height_ = height;

@@ -29,6 +29,9 @@ class Bitmap {
   bool Empty() const { return width_ == 0 || height_ == 0; }
   Rect Bounds() const { return {0, 0, width_, height_}; }
   std::size_t Stride() const { return stride_; }
+  // The pixel memory goes on for this many bytes after the last pixel, so a loop may read a
+  // whole 32-bit word at any pixel.
+  static constexpr std::size_t kSpareBytes = 4;
 
   std::uint8_t* Row(int y) { return pixels_.data() + std::size_t(y) * stride_; }
   const std::uint8_t* Row(int y) const { return pixels_.data() + std::size_t(y) * stride_; }

@@ -27,15 +27,16 @@ int ClampToInt(long long v) {
 // One axis of a copy: which destination offsets are written and which source offset each takes.
 struct AxisMap {
   int first = 0, last = 0;   // destination coordinates [first, last) that are written
-  std::vector<int> source;   // source coordinate for each of them
+  std::vector<std::uint32_t> source;  // source coordinate times the unit for each of them
   bool identity = false;     // source = destination + shift
   int shift = 0;
 };
 
 // Destination extent dExt at dStart (negative mirrors), source [sStart, sStart + sExt), source
 // bitmap [0, sLimit), destination bitmap [0, dLimit). Offsets whose source falls outside the
-// source bitmap are left unwritten.
-AxisMap MapAxis(int dStart, long long dExt, int sStart, long long sExt, int sLimit, int dLimit) {
+// source bitmap are left unwritten. The source coordinates are kept multiplied by unit (3 for
+// columns: byte offsets within a row).
+AxisMap MapAxis(int dStart, long long dExt, int sStart, long long sExt, int sLimit, int dLimit, std::uint32_t unit) {
   AxisMap m;
   const long long size = dExt > 0 ? dExt : -dExt;
   const long long lo = dExt > 0 ? dStart : (long long)dStart + dExt + 1;
@@ -63,7 +64,7 @@ AxisMap MapAxis(int dStart, long long dExt, int sStart, long long sExt, int sLim
       continue;
     }
     if (firstValid < 0) firstValid = x;
-    m.source.push_back(int(sx));
+    m.source.push_back(std::uint32_t(sx) * unit);
   }
   if (firstValid < 0) return m;
   if (lastValid < 0) lastValid = to;
@@ -111,12 +112,12 @@ void CopyRect(Bitmap& dest, const Rect& d, const Bitmap& src, const Rect& s) {
     return;
   }
 
-  const AxisMap cols = MapAxis(d.left, dw, s.left, sw, src.Width(), dest.Width());
+  const AxisMap cols = MapAxis(d.left, dw, s.left, sw, src.Width(), dest.Width(), 3);
   if (cols.first >= cols.last) return;
-  const AxisMap rows = MapAxis(d.top, dh, s.top, sh, src.Height(), dest.Height());
+  const AxisMap rows = MapAxis(d.top, dh, s.top, sh, src.Height(), dest.Height(), 1);
   if (rows.first >= rows.last) return;
   auto sourceRow = [&](int y) {
-    return src.Row(rows.identity ? y + rows.shift : rows.source[std::size_t(y - rows.first)]);
+    return src.Row(rows.identity ? y + rows.shift : int(rows.source[std::size_t(y - rows.first)]));
   };
 
   ForEachClippedSpan(dest.Clip(), Rect{cols.first, rows.first, cols.last, rows.last},
@@ -136,13 +137,15 @@ void CopyRect(Bitmap& dest, const Rect& d, const Bitmap& src, const Rect& s) {
         std::memcpy(out, in + std::size_t(left + cols.shift) * 3, bytes);
         continue;
       }
-      const int* map = cols.source.data() + (left - cols.first);
-      for (int x = left; x < right; ++x, out += 3) {
-        const std::uint8_t* p = in + std::size_t(*map++) * 3;
-        out[0] = p[0];
-        out[1] = p[1];
-        out[2] = p[2];
+      // Whole 32-bit words, left to right: each store's fourth byte is overwritten by the next
+      // pixel; the span's last pixel is stored with three bytes so nothing beyond it changes.
+      const std::uint32_t* map = cols.source.data() + (left - cols.first);
+      for (int x = left; x < right - 1; ++x, out += 3) {
+        std::uint32_t word;
+        std::memcpy(&word, in + *map++, 4);
+        std::memcpy(out, &word, 4);
       }
+      std::memcpy(out, in + *map, 3);
     }
   });
 }

@@ -1,0 +1,133 @@
+// The drawing floor under the transition styles: frame copies, stretches, mirrors, fills and
+// region building at 1920x1080 and 3840x2160. The full-frame copy is the yardstick the style
+// benchmarks compare against.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/Arith.h"
+#include "platform/Raster.h"
+#include "platform/Region.h"
+
+namespace morvale {
+namespace {
+
+Bitmap Noise(int w, int h) {
+  Bitmap b(w, h);
+  std::mt19937 rng(1);
+  for (int y = 0; y < h; ++y)
+    for (std::size_t i = 0; i < std::size_t(w) * 3; ++i) b.Row(y)[i] = std::uint8_t(rng());
+  return b;
+}
+
+void FrameArgs(benchmark::internal::Benchmark* b) {
+  b->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+}
+
+// What a speckle frame builds: a solid front per band and speckle cells ahead of it, the bands
+// starting 2 pixels apart and overlapping, about 5,000 rectangles at 3840x2160.
+std::vector<Rect> SpeckleRects(int w, int h) {
+  std::mt19937 rng(7);
+  const int cell = std::max(2, w / 10 / 20), front = w / 2;
+  std::vector<Rect> rects;
+  for (int y = 0; y < h; y += 2) {
+    rects.push_back({0, y, front, y + cell});
+    for (int k = 0; k < 4; ++k) {
+      const int x = front + int(rng() % 20) * cell;
+      rects.push_back({x, y, x + cell, y + cell});
+    }
+  }
+  return rects;
+}
+
+void BM_PlainMemcpyFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const Bitmap src = Noise(w, h);
+  Bitmap dest(w, h);
+  for (auto _ : state) {
+    std::memcpy(dest.Row(0), src.Row(0), src.Stride() * std::size_t(h));
+    benchmark::DoNotOptimize(dest.Row(0));
+  }
+}
+BENCHMARK(BM_PlainMemcpyFrame)->Apply(FrameArgs);
+
+void BM_CopyFullFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const Bitmap src = Noise(w, h);
+  Bitmap dest(w, h);
+  for (auto _ : state) {
+    CopyRect(dest, dest.Bounds(), src, src.Bounds());
+    benchmark::DoNotOptimize(dest.Row(0));
+  }
+}
+BENCHMARK(BM_CopyFullFrame)->Apply(FrameArgs);
+
+void BM_Stretch2x(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const Bitmap src = Noise(w / 2, h / 2);
+  Bitmap dest(w, h);
+  for (auto _ : state) {
+    CopyRect(dest, dest.Bounds(), src, src.Bounds());
+    benchmark::DoNotOptimize(dest.Row(0));
+  }
+}
+BENCHMARK(BM_Stretch2x)->Apply(FrameArgs);
+
+void BM_MirroredCopy(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const Bitmap src = Noise(w, h);
+  Bitmap dest(w, h);
+  for (auto _ : state) {
+    CopyRect(dest, {w - 1, 0, -1, h}, src, src.Bounds());
+    benchmark::DoNotOptimize(dest.Row(0));
+  }
+}
+BENCHMARK(BM_MirroredCopy)->Apply(FrameArgs);
+
+void BM_FillFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  Bitmap dest(w, h);
+  for (auto _ : state) {
+    Fill(dest, dest.Bounds(), 0x336699);
+    benchmark::DoNotOptimize(dest.Row(0));
+  }
+}
+BENCHMARK(BM_FillFrame)->Apply(FrameArgs);
+
+void BM_SpeckleRegionBuild(benchmark::State& state) {
+  const auto rects = SpeckleRects(int(state.range(0)), int(state.range(1)));
+  state.counters["rects"] = double(rects.size());
+  for (auto _ : state) benchmark::DoNotOptimize(Region::FromRects(rects));
+}
+BENCHMARK(BM_SpeckleRegionBuild)->Apply(FrameArgs);
+
+// A region style's completion step: the whole target copied through the frame region.
+void BM_CopyThroughSpeckleClip(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const Bitmap src = Noise(w, h);
+  Bitmap dest(w, h);
+  dest.ClipTo(Region::FromRects(SpeckleRects(w, h)));
+  for (auto _ : state) {
+    CopyRect(dest, dest.Bounds(), src, src.Bounds());
+    benchmark::DoNotOptimize(dest.Row(0));
+  }
+}
+BENCHMARK(BM_CopyThroughSpeckleClip)->Apply(FrameArgs);
+
+void BM_RoundRectRegion(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(Region::FromRoundRect(0, 0, w, h, w, h));
+}
+BENCHMARK(BM_RoundRectRegion)->Apply(FrameArgs);
+
+void BM_Random(benchmark::State& state) {
+  RandSeed(1);
+  int sum = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(sum += Random(1000));
+}
+BENCHMARK(BM_Random);
+
+}  // namespace
+}  // namespace morvale
