@@ -52,11 +52,12 @@ inline int RoundHalfEven(double v) {
 #endif
 }
 
-// The source of the screen pixels of one row: sx and sy for x, by the products written out
-// in full for every pixel, so no error accumulates along the row.
+// One row of the pivot: the source of screen pixel x is (sx, sy), from the two products written
+// out in full for every pixel, so no error accumulates along the row.
 struct PivotRow {
-  double c, s, dyS, dyC;
+  double c, s, dyS, dyC;  // cosine, sine, dy * sine, dy * cosine
   int CX, CY;
+  int from = 0, to = 0;  // the screen pixels whose source may lie inside the target
 
   int SourceX(int x) const { return RoundHalfEven(double(x - CX) * c - dyS) + CX; }
   int SourceY(int x) const { return RoundHalfEven(double(x - CX) * s + dyC) + CY; }
@@ -77,6 +78,38 @@ int FirstWhere(int from, int to, Pred pred) {
   return from;
 }
 
+// Copies the pixels from..to-1 of one screen row from their sources in the target.
+void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
+  const unsigned Wt = unsigned(target.Width()), Ht = unsigned(target.Height());
+  const std::uint8_t* pixels = target.Row(0);
+  const std::size_t stride = target.Stride();
+  auto put = [&](int x, int sx, int sy) {
+    if (unsigned(sx) < Wt && unsigned(sy) < Ht)
+      std::memcpy(out + 3 * std::size_t(x), pixels + std::size_t(sy) * stride + 3 * std::size_t(sx), 3);
+  };
+  int x = from;
+#if defined(__SSE2__)
+  // Two pixels at a time: the same products and the same rounding (the processor's, half to
+  // even) as the single-pixel form, so the pixels are identical.
+  const __m128d c = _mm_set1_pd(row.c), s = _mm_set1_pd(row.s);
+  const __m128d dyS = _mm_set1_pd(row.dyS), dyC = _mm_set1_pd(row.dyC);
+  const __m128d two = _mm_set1_pd(2.0);
+  const __m128i centre = _mm_setr_epi32(row.CX, row.CX, row.CY, row.CY);
+  __m128d dx = _mm_setr_pd(double(x - row.CX), double(x + 1 - row.CX));
+  for (; x + 2 <= to; x += 2) {
+    const __m128i sx = _mm_cvtpd_epi32(_mm_sub_pd(_mm_mul_pd(dx, c), dyS));
+    const __m128i sy = _mm_cvtpd_epi32(_mm_add_pd(_mm_mul_pd(dx, s), dyC));
+    alignas(16) int source[4];  // sx0, sx1, sy0, sy1
+    _mm_store_si128(reinterpret_cast<__m128i*>(source),
+                    _mm_add_epi32(_mm_unpacklo_epi64(sx, sy), centre));
+    put(x, source[0], source[2]);
+    put(x + 1, source[1], source[3]);
+    dx = _mm_add_pd(dx, two);
+  }
+#endif
+  for (; x < to; ++x) put(x, row.SourceX(x), row.SourceY(x));
+}
+
 }  // namespace
 
 void FadeBlend(Bitmap& screen, const Bitmap& target, int P) {
@@ -92,27 +125,28 @@ void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angl
   const int Wt = target.Width(), Ht = target.Height();
   const int width = std::min(screen.Width(), Wt);
   const int height = std::min(screen.Height(), Ht);
+  if (width <= 0 || height <= 0) return;
   const double s = std::sin(angle), c = std::cos(angle);
   // With both sine and cosine not negative, sx and sy never fall as x grows (rounding keeps the
   // order of the products), so the pixels with a source inside the target form one run of the
-  // row, found by bisection. Other angles scan the whole row.
+  // row, found by bisection. Other angles take the whole row.
   const bool monotone = s >= 0 && c >= 0;
+  // No turn at all (the last frame of a run): every pixel comes from its own place.
+  if (s == 0 && c == 1) {
+    for (int y = 0; y < height; ++y) std::memcpy(screen.Row(y), target.Row(y), 3 * std::size_t(width));
+    return;
+  }
+  // Row by row: the reads of the target follow the turned row, which the processor's prefetch
+  // follows better than any tiling we measured.
   for (int y = 0; y < height; ++y) {
     const double dy = y - CY;
-    const PivotRow row{c, s, dy * s, dy * c, CX, CY};
-    int from = 0, to = width;
+    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width};
     if (monotone) {
-      from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
-      to = FirstWhere(from, width,
-                      [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
+      row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
+      row.to = FirstWhere(row.from, width,
+                          [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
     }
-    std::uint8_t* out = screen.Row(y);
-    for (int x = from; x < to; ++x) {
-      const int sx = row.SourceX(x), sy = row.SourceY(x);
-      if (unsigned(sx) < unsigned(Wt) && unsigned(sy) < unsigned(Ht)) {
-        std::memcpy(out + 3 * x, target.Row(sy) + 3 * sx, 3);
-      }
-    }
+    if (row.from < row.to) PivotSpan(screen.Row(y), target, row, row.from, row.to);
   }
 }
 
