@@ -139,31 +139,38 @@ void SpecklePass(PieceCollector& out, int reach, PassAxes axes, int kind) {
 
 }  // namespace
 
+namespace {
+
+// The pass across the rows with the horizontal kind, then the one across the columns with the
+// vertical kind, into one region.
+template <typename Pass>
+std::optional<Region> BothPasses(int A, int B, int W, int H, int horizontalKind, int verticalKind,
+                                 Pass pass) {
+  PieceCollector out;
+  pass(out, A, PassAxes{W, H}, horizontalKind);
+  out.SetVertical(true);
+  pass(out, B, PassAxes{H, W}, verticalKind);
+  return out.Result();
+}
+
+}  // namespace
+
 std::optional<Region> BarsRegion(int A, int B, int W, int H, int Q, int horizontalKind,
                                  int verticalKind) {
-  PieceCollector out;
-  BarsPass(out, A, {W, H}, Q, horizontalKind);
-  out.SetVertical(true);
-  BarsPass(out, B, {H, W}, Q, verticalKind);
-  return out.Result();
+  return BothPasses(A, B, W, H, horizontalKind, verticalKind,
+                    [Q](PieceCollector& out, int reach, PassAxes axes, int kind) {
+                      BarsPass(out, reach, axes, Q, kind);
+                    });
 }
 
 std::optional<Region> ShredRegion(int A, int B, int W, int H, int horizontalKind,
                                   int verticalKind) {
-  PieceCollector out;
-  ShredPass(out, A, {W, H}, horizontalKind);
-  out.SetVertical(true);
-  ShredPass(out, B, {H, W}, verticalKind);
-  return out.Result();
+  return BothPasses(A, B, W, H, horizontalKind, verticalKind, ShredPass);
 }
 
 std::optional<Region> SpeckleRegion(int A, int B, int W, int H, int horizontalKind,
                                     int verticalKind) {
-  PieceCollector out;
-  SpecklePass(out, A, {W, H}, horizontalKind);
-  out.SetVertical(true);
-  SpecklePass(out, B, {H, W}, verticalKind);
-  return out.Result();
+  return BothPasses(A, B, W, H, horizontalKind, verticalKind, SpecklePass);
 }
 
 std::optional<Region> SquaresRegion(int W, int H, int P) {
