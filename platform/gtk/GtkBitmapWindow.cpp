@@ -1,0 +1,262 @@
+#include "platform/gtk/GtkBitmapWindow.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/Backend.h"
+
+namespace morvale {
+
+namespace {
+
+Rect Cut(const Rect& r, int width, int height) {
+  return Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
+              std::min(r.bottom, height)};
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+int KeyCode(guint keyval) { return keyval == GDK_KEY_Escape ? kKeyEscape : int(keyval); }
+
+MouseButton ButtonOf(guint button) {
+  switch (button) {
+    case 2: return MouseButton::Middle;
+    case 3: return MouseButton::Right;
+    default: return MouseButton::Left;
+  }
+}
+
+}  // namespace
+
+// --- BitmapPresenter ---
+
+BitmapPresenter::~BitmapPresenter() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void BitmapPresenter::Resize(int width, int height) {
+  if (width == width_ && height == height_ && surface_) return;
+  cairo_surface_t* grown =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+  if (surface_) {
+    cairo_t* cr = cairo_create(grown);
+    cairo_set_source_surface(cr, surface_, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface_);
+  }
+  surface_ = grown;
+  width_ = width;
+  height_ = height;
+}
+
+void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
+  if (!surface_) return;
+  const Rect cut = Cut(Cut(r, width_, height_), bitmap.Width(), bitmap.Height());
+  if (cut.IsEmpty()) return;
+  cairo_surface_flush(surface_);
+  unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  for (int y = cut.top; y < cut.bottom; ++y) {
+    const std::uint8_t* from = bitmap.Row(y) + 3 * cut.left;
+    auto* to = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride) + cut.left;
+    for (int x = cut.left; x < cut.right; ++x, from += 3)
+      *to++ = std::uint32_t(from[0]) | (std::uint32_t(from[1]) << 8) |
+              (std::uint32_t(from[2]) << 16);
+  }
+  cairo_surface_mark_dirty_rectangle(surface_, cut.left, cut.top, cut.Width(), cut.Height());
+}
+
+void BitmapPresenter::Show(GdkWindow* window, const Rect& r) {
+  if (!surface_ || !window || !gdk_window_is_viewable(window)) return;
+  const Rect cut = Cut(r, width_, height_);
+  if (cut.IsEmpty()) return;
+  const cairo_rectangle_int_t area{cut.left, cut.top, cut.Width(), cut.Height()};
+  cairo_region_t* region = cairo_region_create_rectangle(&area);
+  GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
+  cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
+  cairo_set_source_surface(cr, surface_, 0, 0);
+  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+  cairo_fill(cr);
+  gdk_window_end_draw_frame(window, context);
+  cairo_region_destroy(region);
+  gdk_display_sync(gdk_window_get_display(window));
+}
+
+void BitmapPresenter::PaintOn(cairo_t* cr) {
+  if (!surface_) return;
+  cairo_set_source_surface(cr, surface_, 0, 0);
+  cairo_paint(cr);
+}
+
+// --- GtkBitmapWindow ---
+
+GtkBitmapWindow::GtkBitmapWindow(int width, int height, const char* title)
+    : width_(width), height_(height) {
+  presenter_.Resize(width, height);
+  toplevel_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(toplevel_);
+  gtk_window_set_title(GTK_WINDOW(toplevel_), title ? title : "");
+  gtk_window_set_default_size(GTK_WINDOW(toplevel_), width, height);
+  area_ = gtk_drawing_area_new();
+  gtk_widget_set_size_request(area_, 1, 1);
+  gtk_widget_set_can_focus(area_, TRUE);
+  gtk_widget_add_events(area_, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
+                                   GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                   GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
+  gtk_container_add(GTK_CONTAINER(toplevel_), area_);
+  g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
+  g_signal_connect(area_, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
+  g_signal_connect(toplevel_, "key-press-event", G_CALLBACK(OnKeyPress), this);
+  g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButtonPress), this);
+  g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
+  g_signal_connect(area_, "enter-notify-event", G_CALLBACK(OnCrossing), this);
+  g_signal_connect(area_, "leave-notify-event", G_CALLBACK(OnCrossing), this);
+  g_signal_connect(toplevel_, "focus-out-event", G_CALLBACK(OnFocusOut), this);
+  g_signal_connect(toplevel_, "delete-event", G_CALLBACK(OnDelete), this);
+  gtk_widget_show_all(toplevel_);
+  gtk_widget_grab_focus(area_);
+}
+
+GtkBitmapWindow::~GtkBitmapWindow() {
+  if (idlePaint_) g_source_remove(idlePaint_);
+  g_signal_handlers_disconnect_by_data(area_, this);
+  g_signal_handlers_disconnect_by_data(toplevel_, this);
+  gtk_widget_destroy(toplevel_);
+  g_object_unref(toplevel_);
+}
+
+gboolean GtkBitmapWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  double x1, y1, x2, y2;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  const Rect r{int(x1), int(y1), int(x2 + 0.999), int(y2 + 0.999)};
+  if (w->OnPaint && !r.IsEmpty()) {
+    w->inDraw_ = true;
+    w->OnPaint(r);
+    w->inDraw_ = false;
+  }
+  w->presenter_.PaintOn(cr);
+  return TRUE;
+}
+
+void GtkBitmapWindow::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  if (allocation->width == w->width_ && allocation->height == w->height_) return;
+  w->width_ = allocation->width;
+  w->height_ = allocation->height;
+  w->presenter_.Resize(w->width_, w->height_);
+  if (w->OnResize) w->OnResize();
+}
+
+gboolean GtkBitmapWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  if (w->OnKeyDown) w->OnKeyDown(KeyCode(event->keyval));
+  return TRUE;
+}
+
+gboolean GtkBitmapWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  if (event->type == GDK_BUTTON_PRESS && w->OnMouseDown)
+    w->OnMouseDown(ButtonOf(event->button), Point{int(event->x_root), int(event->y_root)});
+  return TRUE;
+}
+
+gboolean GtkBitmapWindow::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  if (w->OnMouseMove) w->OnMouseMove(Point{int(event->x_root), int(event->y_root)});
+  return TRUE;
+}
+
+gboolean GtkBitmapWindow::OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  const auto& handler = event->type == GDK_ENTER_NOTIFY ? w->OnMouseEnter : w->OnMouseLeave;
+  if (handler) handler();
+  return FALSE;
+}
+
+gboolean GtkBitmapWindow::OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  if (w->OnDeactivate) w->OnDeactivate();
+  return FALSE;
+}
+
+gboolean GtkBitmapWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkBitmapWindow*>(self)->Close();
+  return TRUE;  // the owner decides when the window goes
+}
+
+gboolean GtkBitmapWindow::OnIdlePaint(gpointer self) {
+  auto* w = static_cast<GtkBitmapWindow*>(self);
+  w->idlePaint_ = 0;
+  w->Update();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkBitmapWindow::Invalidate(const Rect& r) {
+  const Rect cut = Cut(r, width_, height_);
+  if (cut.IsEmpty()) return;
+  invalid_ = Union(invalid_, cut);
+  if (!idlePaint_) idlePaint_ = g_idle_add(OnIdlePaint, this);
+}
+
+void GtkBitmapWindow::Update() {
+  if (invalid_.IsEmpty()) return;
+  const Rect r = invalid_;
+  invalid_ = Rect{};
+  if (OnPaint) OnPaint(r);
+}
+
+void GtkBitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
+  presenter_.CopyIn(bitmap, r);
+  if (!inDraw_) presenter_.Show(gtk_widget_get_window(area_), r);
+}
+
+void GtkBitmapWindow::ShowCursor(bool visible) {
+  GdkWindow* window = gtk_widget_get_window(area_);
+  if (!window) return;
+  if (visible) {
+    gdk_window_set_cursor(window, nullptr);
+    return;
+  }
+  GdkCursor* blank = gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_BLANK_CURSOR);
+  gdk_window_set_cursor(window, blank);
+  g_object_unref(blank);
+}
+
+Point GtkBitmapWindow::CursorPos() const {
+  GdkDisplay* display = gtk_widget_get_display(toplevel_);
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  return Point{x, y};
+}
+
+void GtkBitmapWindow::Close() {
+  if (closed_) return;
+  closed_ = true;
+  gtk_widget_hide(toplevel_);
+  if (OnClose) OnClose();
+}
+
+void GtkBitmapWindow::ShowMessage(const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(toplevel_), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
+                                             text.c_str());
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  gtk_widget_show(dialog);
+}
+
+std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* title) {
+  return std::make_unique<GtkBitmapWindow>(width, height, title);
+}
+
+}  // namespace morvale

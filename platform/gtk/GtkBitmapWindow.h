@@ -1,0 +1,82 @@
+#pragma once
+// A GTK 3 window whose client area shows what its owner presents: a drawing area filling a
+// top-level window, with a back buffer so that exposes repaint without asking the owner twice.
+// The show window builds on it (full screen, stay on top); BitmapPresenter alone puts bitmaps
+// on any GdkWindow, such as the window xscreensaver hands over.
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "platform/Window.h"
+
+namespace morvale {
+
+// The back buffer of a GdkWindow: 24-bit bitmaps are copied in, and the changed area is put on
+// the screen at once (outside a draw handler) or by the draw handler that asks for it.
+class BitmapPresenter {
+ public:
+  BitmapPresenter() = default;
+  ~BitmapPresenter();
+  BitmapPresenter(const BitmapPresenter&) = delete;
+  BitmapPresenter& operator=(const BitmapPresenter&) = delete;
+
+  // Sizes the buffer, keeping what it holds where the sizes overlap.
+  void Resize(int width, int height);
+  // Copies r of bitmap into the buffer (r cut to both).
+  void CopyIn(const Bitmap& bitmap, const Rect& r);
+  // Puts r of the buffer on the window now and waits until the X server has it.
+  void Show(GdkWindow* window, const Rect& r);
+  // Paints the buffer on a draw handler's context.
+  void PaintOn(cairo_t* cr);
+
+ private:
+  cairo_surface_t* surface_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+class GtkBitmapWindow : public Window {
+ public:
+  GtkBitmapWindow(int width, int height, const char* title);
+  ~GtkBitmapWindow() override;
+  GtkBitmapWindow(const GtkBitmapWindow&) = delete;
+  GtkBitmapWindow& operator=(const GtkBitmapWindow&) = delete;
+
+  int ClientWidth() const override { return width_; }
+  int ClientHeight() const override { return height_; }
+  // Collects r; the loop repaints it when idle unless Update comes first.
+  void Invalidate(const Rect& r) override;
+  void Update() override;
+  void ShowCursor(bool visible) override;
+  Point CursorPos() const override;
+  // Hides the window and raises OnClose, once. The window manager's close button does the same.
+  void Close() override;
+  void ShowMessage(const std::string& text) override;
+  void Present(const Bitmap& bitmap, const Rect& r) override;
+
+  // For windows built on this one (full screen, stacking, focus).
+  GtkWindow* Toplevel() const { return GTK_WINDOW(toplevel_); }
+  GtkWidget* Area() const { return area_; }
+  bool IsClosed() const { return closed_; }
+
+ private:
+  static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static void OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
+  static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
+  static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
+  static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnIdlePaint(gpointer self);
+
+  GtkWidget* toplevel_ = nullptr;
+  GtkWidget* area_ = nullptr;
+  BitmapPresenter presenter_;
+  int width_, height_;
+  Rect invalid_;
+  guint idlePaint_ = 0;
+  bool inDraw_ = false;  // a draw handler is running: Present fills the buffer only
+  bool closed_ = false;
+};
+
+}  // namespace morvale

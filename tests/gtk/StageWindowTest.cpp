@@ -1,0 +1,118 @@
+// The slide stage on a real GTK window under the X server: what a transition leaves on the
+// screen, read back from the server, is the new picture.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/Backend.h"
+#include "platform/gtk/GtkBitmapWindow.h"
+#include "platform/gtk/GlibEventLoop.h"
+#include "stage/SlideStage.h"
+#include "support/PixelMasks.h"
+
+namespace morvale {
+namespace {
+
+class StageWindow : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 160, kHeight = 120;
+
+  void SetUp() override {
+    if (!InitBackend()) GTEST_SKIP() << "no X display";
+    loop = std::make_unique<GlibEventLoop>();
+    window = std::make_unique<GtkBitmapWindow>(kWidth, kHeight, "stage test");
+    ASSERT_TRUE(ServeUntil([&] {
+      GdkWindow* w = gtk_widget_get_window(window->Area());
+      return w && gdk_window_is_viewable(w) && window->ClientWidth() == kWidth;
+    }));
+    stage = std::make_unique<TSlideStage>(*window, *loop);
+  }
+
+  template <typename Cond>
+  bool ServeUntil(Cond cond) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!cond()) {
+      if (std::chrono::steady_clock::now() > giveUp) return false;
+      loop->WaitForEventOrDeadline(loop->NowMs() + 10);
+      loop->ProcessPendingEvents();
+    }
+    return true;
+  }
+
+  // The client area as the X server holds it.
+  Bitmap Screenshot() {
+    GdkWindow* w = gtk_widget_get_window(window->Area());
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(w, 0, 0, kWidth, kHeight);
+    Bitmap shot(kWidth, kHeight);
+    if (!pixbuf) return shot;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const guchar* from = pixels + y * stride + x * channels;
+        std::uint8_t* to = shot.Row(y) + 3 * x;
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+      }
+    g_object_unref(pixbuf);
+    return shot;
+  }
+
+  std::unique_ptr<GlibEventLoop> loop;
+  std::unique_ptr<GtkBitmapWindow> window;
+  std::unique_ptr<TSlideStage> stage;
+};
+
+TEST_F(StageWindow, ColourBeforeAnyTransition) {
+  stage->SetColor(RGB(20, 140, 60));
+  window->Invalidate(Rect{0, 0, kWidth, kHeight});
+  window->Update();
+  EXPECT_TRUE(Screenshot() == testing::SolidBitmap(kWidth, kHeight, RGB(20, 140, 60)));
+}
+
+TEST_F(StageWindow, TransitionsLeaveTheNewPictureOnScreen) {
+  const struct {
+    int style;
+    std::uint32_t seed;
+  } runs[] = {{0, 1}, {118, 2}, {60, 3}, {5, 4}};
+  for (const auto& run : runs) {
+    const Bitmap picture = testing::PatternBitmap(kWidth, kHeight, run.seed);
+    stage->SetPicture(Picture::FromBitmap(picture));
+    stage->SetStyle(TShowStyle(run.style));
+    stage->SetStep(20);
+    stage->SetDelay(5);
+    int completes = 0;
+    stage->OnComplete = [&](TCustomSlideStage&) { ++completes; };
+    stage->Execute();  // returns when the run has ended
+    EXPECT_EQ(completes, 1) << run.style;
+    EXPECT_TRUE(Screenshot() == picture) << "style " << run.style;
+  }
+}
+
+TEST_F(StageWindow, EachFrameIsOnScreenWhenTheNextStarts) {
+  const Bitmap picture = testing::SolidBitmap(kWidth, kHeight, RGB(250, 10, 10));
+  stage->SetColor(0);
+  stage->SetPicture(Picture::FromBitmap(picture));
+  stage->SetStyle(5);  // reveal from left
+  stage->SetStep(25);
+  stage->SetDelay(0);
+  std::vector<Bitmap> shots, frames;
+  stage->OnProgress = [&](TCustomSlideStage& s) {
+    shots.push_back(Screenshot());
+    frames.push_back(s.ScreenBitmap());
+  };
+  stage->Execute();
+  ASSERT_EQ(shots.size(), 4u);
+  for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == frames[i]) << i;
+  // Half way the left part is red, the right part still black.
+  const std::uint8_t* row = shots[1].Row(kHeight / 2);
+  EXPECT_EQ(row[2], 250);
+  EXPECT_NE(row[3 * (kWidth - 1) + 2], 250);
+}
+
+}  // namespace
+}  // namespace morvale
