@@ -53,36 +53,32 @@ void BM_PlainMemcpyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainMemcpyFrame)->Apply(FrameArgs);
 
-void BM_CopyFullFrame(benchmark::State& state) {
-  const int w = int(state.range(0)), h = int(state.range(1));
-  const Bitmap src = Noise(w, h);
-  Bitmap dest(w, h);
+// Copies all of src onto d of dest once an iteration.
+void CopyEachIteration(benchmark::State& state, const Bitmap& src, Bitmap& dest, const Rect& d) {
   for (auto _ : state) {
-    CopyRect(dest, dest.Bounds(), src, src.Bounds());
+    CopyRect(dest, d, src, src.Bounds());
     benchmark::DoNotOptimize(dest.Row(0));
   }
+}
+
+void BM_CopyFullFrame(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  Bitmap dest(w, h);
+  CopyEachIteration(state, Noise(w, h), dest, dest.Bounds());
 }
 BENCHMARK(BM_CopyFullFrame)->Apply(FrameArgs);
 
 void BM_Stretch2x(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
-  const Bitmap src = Noise(w / 2, h / 2);
   Bitmap dest(w, h);
-  for (auto _ : state) {
-    CopyRect(dest, dest.Bounds(), src, src.Bounds());
-    benchmark::DoNotOptimize(dest.Row(0));
-  }
+  CopyEachIteration(state, Noise(w / 2, h / 2), dest, dest.Bounds());
 }
 BENCHMARK(BM_Stretch2x)->Apply(FrameArgs);
 
 void BM_MirroredCopy(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
-  const Bitmap src = Noise(w, h);
   Bitmap dest(w, h);
-  for (auto _ : state) {
-    CopyRect(dest, {w - 1, 0, -1, h}, src, src.Bounds());
-    benchmark::DoNotOptimize(dest.Row(0));
-  }
+  CopyEachIteration(state, Noise(w, h), dest, {w - 1, 0, -1, h});
 }
 BENCHMARK(BM_MirroredCopy)->Apply(FrameArgs);
 
@@ -106,13 +102,9 @@ BENCHMARK(BM_SpeckleRegionBuild)->Apply(FrameArgs);
 // A region style's completion step: the whole target copied through the frame region.
 void BM_CopyThroughSpeckleClip(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
-  const Bitmap src = Noise(w, h);
   Bitmap dest(w, h);
   dest.ClipTo(Region::FromRects(SpeckleRects(w, h)));
-  for (auto _ : state) {
-    CopyRect(dest, dest.Bounds(), src, src.Bounds());
-    benchmark::DoNotOptimize(dest.Row(0));
-  }
+  CopyEachIteration(state, Noise(w, h), dest, dest.Bounds());
 }
 BENCHMARK(BM_CopyThroughSpeckleClip)->Apply(FrameArgs);
 

@@ -1,20 +1,7 @@
-// Feeds arbitrary bytes to the GIF decoder: it must decode or throw, never crash or overrun.
-#include <cstddef>
-#include <cstdint>
-#include <exception>
-
+// Arbitrary bytes for the GIF decoder.
+#include "fuzz/DecoderFuzz.h"
 #include "platform/GifDecoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Smaller limits than the player's keep the fuzzer within its memory budget.
-  const morvale::ImageLimits limits{4096, 4'000'000};
-  try {
-    const morvale::Bitmap image = morvale::DecodeGif({data, size}, limits);
-    if (!image.Empty()) {
-      volatile std::uint8_t last = image.Row(image.Height() - 1)[image.Width() * 3 - 1];
-      (void)last;
-    }
-  } catch (const std::exception&) {
-  }
-  return 0;
+  return morvale::FuzzDecoder(morvale::DecodeGif, data, size);
 }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ImageFixtures.h"
+#include "support/ImageFixtures.h"
 #include "platform/BmpDecoder.h"
 #include "platform/GifDecoder.h"
 #include "platform/JpegDecoder.h"
