@@ -16,12 +16,12 @@
 namespace morvale {
 namespace {
 
-using testing::CustomizeFiles;
-using testing::MakePackage;
-using testing::SizeKeys;
-using testing::SolidBmp;
-using testing::TempDir;
-using testing::WriteFile;
+using test::CustomizeFiles;
+using test::MakePackage;
+using test::SizeKeys;
+using test::SolidBmp;
+using test::ScratchDirectory;
+using test::WriteFileText;
 
 // Every widget below root, internal children included.
 void Walk(GtkWidget* root, const std::function<void(GtkWidget*)>& visit) {
@@ -70,8 +70,8 @@ class SettingsDialogTest : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "no X display"; }
 
   void Open(const std::string& manifest, const CustomizeFiles& files = {}) {
-    WriteFile(packageFile, MakePackage(manifest, files));
-    form = std::make_unique<TOptionForm>(dialog, OptionFormPlaces{packageFile, settingsFile, dir.Path().string() + "/"},
+    WriteFileText(packageFile, MakePackage(manifest, files));
+    form = std::make_unique<TOptionForm>(dialog, OptionFormPlaces{packageFile, settingsFile, dir.Path() + "/"},
                                          [this](const std::string& a) {
                                            launched.push_back(a);
                                            return true;
@@ -80,7 +80,7 @@ class SettingsDialogTest : public ::testing::Test {
   }
   GtkWidget* Root() { return dialog.Widget(); }
 
-  TempDir dir;
+  ScratchDirectory dir;
   std::string packageFile = dir / "Harbour.scr";
   std::string settingsFile = dir / "screensaverusersettingHarbour.ini";
   GtkSettingsDialog dialog;
@@ -128,14 +128,14 @@ TEST_F(SettingsDialogTest, CarriesTheDesignsCaptions) {
 
 TEST_F(SettingsDialogTest, ShowsThePackageAndTheUserSettingsInItsControls) {
   CustomizeFiles files{"Caf\xe9 au lait\r\nsecond line", SolidBmp(83, 21, 0, 128, 255), ""};
-  WriteFile(settingsFile,
+  WriteFileText(settingsFile,
             "[Identify]\nId=b2\n[UserSetting]\nUserShowCaption=0\nTransitionStep=25\n"
             "[ExitOption]\nExitOnKeyPress=0\n");
   Open("[Identify]\nId=b2\n[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\nAuthor=Ana\nCompany=Sousa\n" +
            SizeKeys(files),
        files);
   gtk_notebook_set_current_page(GTK_NOTEBOOK(Find(Root(), "PageControl1")), 2);
-  form = std::make_unique<TOptionForm>(dialog, OptionFormPlaces{packageFile, settingsFile, dir.Path().string() + "/"},
+  form = std::make_unique<TOptionForm>(dialog, OptionFormPlaces{packageFile, settingsFile, dir.Path() + "/"},
                                        AddressLauncher{});
   form->FormCreate();
 

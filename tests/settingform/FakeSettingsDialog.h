@@ -7,7 +7,7 @@
 
 #include "platform/SettingsDialog.h"
 
-namespace morvale::testing {
+namespace morvale::test {
 
 class FakeSettingsDialog final : public SettingsDialog {
  public:
@@ -35,4 +35,4 @@ class FakeSettingsDialog final : public SettingsDialog {
   std::vector<std::string> errors;
 };
 
-}  // namespace morvale::testing
+}  // namespace morvale::test

@@ -14,14 +14,14 @@
 namespace morvale {
 namespace {
 
-using testing::CustomizeFiles;
-using testing::FakeSettingsDialog;
-using testing::MakePackage;
-using testing::ReadFile;
-using testing::SizeKeys;
-using testing::SolidBmp;
-using testing::TempDir;
-using testing::WriteFile;
+using test::CustomizeFiles;
+using test::FakeSettingsDialog;
+using test::MakePackage;
+using test::ReadFileText;
+using test::SizeKeys;
+using test::SolidBmp;
+using test::ScratchDirectory;
+using test::WriteFileText;
 
 using Box = SettingsCheckBox;
 constexpr Box kAllBoxes[] = {Box::ShowCaption, Box::ShowBackground, Box::PlayMusic,
@@ -39,11 +39,11 @@ const char* kDefaultsManifest =
 class OptionFormTest : public ::testing::Test {
  protected:
   void MakeScreensaver(const std::string& manifest, const CustomizeFiles& files = {}) {
-    WriteFile(packageFile, MakePackage(manifest, files));
+    WriteFileText(packageFile, MakePackage(manifest, files));
   }
   void WriteSettingsFile(const std::string& text) {
     std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path());
-    WriteFile(settingsFile, text);
+    WriteFileText(settingsFile, text);
   }
 
   // Opens the dialog on the screen saver, as configure mode does before showing it.
@@ -67,15 +67,15 @@ class OptionFormTest : public ::testing::Test {
     return IniFile(settingsFile).ReadString(section, key, "<missing>");
   }
 
-  TempDir dir;
+  ScratchDirectory dir;
   std::string packageFile = dir / "Harbour.scr";
   std::string settingsFile = dir / "config/screensaverusersettingHarbour.ini";
-  std::string scratch = (dir.Path() / "scratch").string() + "/";
+  std::string scratch = dir / "scratch/";
   std::unique_ptr<FakeSettingsDialog> dialog;
   std::unique_ptr<TOptionForm> form;
   std::vector<std::string> launched;
 
-  void SetUp() override { std::filesystem::create_directories(dir.Path() / "scratch"); }
+  void SetUp() override { std::filesystem::create_directories(dir / "scratch"); }
 };
 
 TEST_F(OptionFormTest, ShowsThePackagesTextsBannerAndReadmeAndTheValidSettings) {
@@ -103,7 +103,7 @@ TEST_F(OptionFormTest, ShowsThePackagesTextsBannerAndReadmeAndTheValidSettings) 
   EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, true, true, true, false}));
   EXPECT_EQ(dialog->position, 9);
   // the banner went through the scratch directory and is gone from it
-  EXPECT_TRUE(TempDir::EntriesOf(scratch).empty());
+  EXPECT_TRUE(test::EntriesOf(scratch).empty());
 }
 
 TEST_F(OptionFormTest, AFileOfAnotherBuildIsReplacedByTheIdentityAndThePackageDefaultsShow) {
@@ -113,7 +113,7 @@ TEST_F(OptionFormTest, AFileOfAnotherBuildIsReplacedByTheIdentityAndThePackageDe
 
   EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, false, false, true}));
   EXPECT_EQ(dialog->position, 7);
-  EXPECT_EQ(ReadFile(settingsFile).find("UserShowCaption"), std::string::npos);
+  EXPECT_EQ(ReadFileText(settingsFile).find("UserShowCaption"), std::string::npos);
   EXPECT_EQ(Setting("Identify", "Id"), "build-2");
 }
 
@@ -130,11 +130,11 @@ TEST_F(OptionFormTest, WithoutAFileOneHoldingOnlyTheIdentityIsStartedInAMissingD
 TEST_F(OptionFormTest, CancelEscAndCloseWriteNothingAfterEveryControlChanged) {
   MakeScreensaver(kDefaultsManifest);
   Open();
-  const std::string afterOpening = ReadFile(settingsFile);
+  const std::string afterOpening = ReadFileText(settingsFile);
   for (Box b : kAllBoxes) dialog->SetChecked(b, !dialog->Checked(b));
   dialog->SetTransitionStepPosition(1);
   Close(DialogResult::Cancel);  // the close button and Esc end the dialog with Cancel too
-  EXPECT_EQ(ReadFile(settingsFile), afterOpening);
+  EXPECT_EQ(ReadFileText(settingsFile), afterOpening);
 }
 
 TEST_F(OptionFormTest, OkWithOnlyKeyPressClearedStoresItAndTheNextOpeningShowsIt) {
@@ -148,7 +148,7 @@ TEST_F(OptionFormTest, OkWithOnlyKeyPressClearedStoresItAndTheNextOpeningShowsIt
   EXPECT_EQ(Setting("ExitOption", "ExitOnMouseMove"), "1");
   EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "2");
   // the keys in the order the dialog writes them
-  const std::string text = ReadFile(settingsFile);
+  const std::string text = ReadFileText(settingsFile);
   std::size_t last = 0;
   for (const char* key : {"UserShowCaption", "UserShowBackground", "UserPlayMusic", "UserShowTransition",
                           "TransitionStep", "ExitOnMouseMove", "ExitOnMouseClick", "ExitOnKeyPress"}) {
@@ -207,7 +207,7 @@ TEST_F(OptionFormTest, APackageWithoutBannerOrReadmeAndTheBarePlayerKeepTheDefau
       {"bare player", std::string("#!player stand-in\n") + std::string(8, '\0')},
   };
   for (const Case& c : cases) {
-    WriteFile(packageFile, c.package);
+    WriteFileText(packageFile, c.package);
     std::filesystem::remove(settingsFile);
     Open();
     EXPECT_TRUE(dialog->errors.empty()) << c.what;
@@ -231,7 +231,7 @@ TEST_F(OptionFormTest, ABannerThatDoesNotDecodeLeavesTheDefaultAndTheRestIsFille
   EXPECT_EQ(dialog->banner, MakeDefaultBanner());
   EXPECT_EQ(dialog->name, "Harbour Lights");
   EXPECT_TRUE(form->ControlsFilled());
-  EXPECT_TRUE(TempDir::EntriesOf(scratch).empty());
+  EXPECT_TRUE(test::EntriesOf(scratch).empty());
 }
 
 TEST_F(OptionFormTest, ADamagedPackageStopsThePreparationAndOkThenKeepsTheViewersSettings) {
@@ -248,7 +248,7 @@ TEST_F(OptionFormTest, ADamagedPackageStopsThePreparationAndOkThenKeepsTheViewer
   EXPECT_EQ(dialog->position, 3);
   EXPECT_FALSE(form->ControlsFilled());
   Close(DialogResult::OK);
-  EXPECT_EQ(ReadFile(settingsFile), settings);
+  EXPECT_EQ(ReadFileText(settingsFile), settings);
 }
 
 TEST_F(OptionFormTest, APackageFileThatCannotBeReadIsShownAsAnErrorAndCreatesNoSettingsFile) {

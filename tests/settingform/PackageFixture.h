@@ -1,20 +1,19 @@
 #pragma once
 // Test packages for the settings dialog and the preview: a stand-in player, the stored files
 // the dialog and the preview read (readme, banner, preview image, in the order they lie before
-// the manifest), the manifest and the 8-byte trailer. Plus small picture files to store.
+// the manifest), the manifest and the 8-byte trailer. Plus picture bytes to store.
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
-namespace morvale::testing {
+#include "support/BmpWriter.h"
+#include "support/ScratchDirectory.h"
+
+namespace morvale::test {
 
 using Bytes = std::string;
 
@@ -30,7 +29,7 @@ inline void AppendInt32(Bytes& out, std::int32_t v) {
 }
 
 // The package file: player bytes, readme, banner, preview image, manifest, trailer. The
-// manifest is given whole; the caller writes the sizes it wants into it (LinesWithSizes helps).
+// manifest is given whole; SizeKeys gives the keys that describe the stored files.
 inline Bytes MakePackage(const std::string& manifest, const CustomizeFiles& files,
                          std::int32_t flag = 1) {
   Bytes out = "#!player stand-in\n";
@@ -43,7 +42,6 @@ inline Bytes MakePackage(const std::string& manifest, const CustomizeFiles& file
   return out;
 }
 
-// The manifest keys that describe the stored files, for a manifest's text.
 inline std::string SizeKeys(const CustomizeFiles& files, const std::string& bannerType = ".bmp",
                             const std::string& previewType = ".bmp") {
   std::string s = "[CustomizeSettingDlg]\n";
@@ -57,33 +55,10 @@ inline std::string SizeKeys(const CustomizeFiles& files, const std::string& bann
   return s;
 }
 
-// A 24-bit Windows bitmap file of one colour.
+// The bytes of a 24-bit Windows bitmap file of one colour.
 inline Bytes SolidBmp(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  const int stride = (width * 3 + 3) & ~3;
-  const std::int32_t imageSize = stride * height;
-  Bytes out = "BM";
-  AppendInt32(out, 54 + imageSize);
-  AppendInt32(out, 0);
-  AppendInt32(out, 54);
-  AppendInt32(out, 40);
-  AppendInt32(out, width);
-  AppendInt32(out, height);
-  out += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
-  AppendInt32(out, 0);                        // uncompressed
-  AppendInt32(out, imageSize);
-  AppendInt32(out, 2835);
-  AppendInt32(out, 2835);
-  AppendInt32(out, 0);
-  AppendInt32(out, 0);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      out.push_back(char(b));
-      out.push_back(char(g));
-      out.push_back(char(r));
-    }
-    out.append(std::size_t(stride - width * 3), '\0');
-  }
-  return out;
+  ScratchDirectory dir;
+  return ReadFileText(WriteSolidBmp(dir / "solid.bmp", width, height, RGB(r, g, b)));
 }
 
 // A baseline JPEG of one colour (libjpeg), quality 95.
@@ -119,44 +94,11 @@ inline Bytes SolidJpeg(int width, int height, std::uint8_t r, std::uint8_t g, st
   return out;
 }
 
-inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), std::streamsize(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+// Names of the entries of a directory, for "nothing left behind" checks.
+inline std::vector<std::string> EntriesOf(const std::filesystem::path& path) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename());
+  return names;
 }
 
-inline Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// A fresh directory for one test, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("morvale-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  // Names of the files left in the directory, for "nothing left behind" checks.
-  std::vector<std::string> Entries() const { return EntriesOf(path_); }
-  static std::vector<std::string> EntriesOf(const std::filesystem::path& path) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
-}  // namespace morvale::testing
+}  // namespace morvale::test

@@ -11,13 +11,13 @@
 namespace morvale {
 namespace {
 
-using testing::CustomizeFiles;
-using testing::MakePackage;
-using testing::SizeKeys;
-using testing::SolidBmp;
-using testing::SolidJpeg;
-using testing::TempDir;
-using testing::WriteFile;
+using test::CustomizeFiles;
+using test::MakePackage;
+using test::SizeKeys;
+using test::SolidBmp;
+using test::SolidJpeg;
+using test::ScratchDirectory;
+using test::WriteFileText;
 
 struct Colour {
   int r, g, b;
@@ -31,19 +31,19 @@ Colour PixelAt(const Bitmap& b, int x, int y) {
 class PreviewPictureTest : public ::testing::Test {
  protected:
   Bitmap Load(const std::string& packageBytes) {
-    WriteFile(packageFile, packageBytes);
+    WriteFileText(packageFile, packageBytes);
     return LoadPreviewPicture(packageFile, scratch);
   }
-  Bitmap LoadWithPreview(const testing::Bytes& image, const std::string& type) {
+  Bitmap LoadWithPreview(const test::Bytes& image, const std::string& type) {
     CustomizeFiles files{"readme", SolidBmp(4, 4, 1, 2, 3), image};
     return Load(MakePackage("[Identify]\nId=p\n" + SizeKeys(files, ".bmp", type), files));
   }
-  void SetUp() override { std::filesystem::create_directories(dir.Path() / "scratch"); }
-  void TearDown() override { EXPECT_TRUE(TempDir::EntriesOf(scratch).empty()) << "a scratch file was left"; }
+  void SetUp() override { std::filesystem::create_directories(dir / "scratch"); }
+  void TearDown() override { EXPECT_TRUE(test::EntriesOf(scratch).empty()) << "a scratch file was left"; }
 
-  TempDir dir;
+  ScratchDirectory dir;
   std::string packageFile = dir / "Harbour.scr";
-  std::string scratch = (dir.Path() / "scratch").string() + "/";
+  std::string scratch = dir / "scratch/";
 };
 
 TEST_F(PreviewPictureTest, AStoredWindowsBitmapIsTheFirstFileBeforeTheManifest) {
