@@ -2,6 +2,7 @@
 // What the platform backend (platform/gtk and platform/gst on Linux) makes. Only the run modes
 // and the tools call these; every layer below them receives the objects it needs.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,5 +41,30 @@ std::optional<Rect> PreviewParentRect(std::uint64_t parent);
 // destroys it (or its parent). Takes no input: clicks go on to the host. Throws
 // std::runtime_error when the window cannot be made.
 void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture);
+
+// --- Show mode ---
+
+// Something the backend keeps up until it is destroyed (a loading screen, a signal watch).
+class BackendHold {
+ public:
+  virtual ~BackendHold() = default;
+};
+
+// The black "Loading in progress..." screen over the monitor the pointer is on, already painted
+// when this returns; it goes when the result is destroyed.
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop);
+
+// The show's window: borderless, full screen on the monitor the pointer is on, above the other
+// windows, without a taskbar entry and with the keyboard focus; losing the focus raises
+// OnDeactivate. The X server's own screen saver stays off while it lives.
+std::unique_ptr<Window> CreateShowWindow(const char* title);
+
+// Draws the show into a window of another program (xscreensaver hands one over), or into the
+// root window for 0. Follows its size; raises no input events and never hides the cursor.
+// Throws std::runtime_error when there is no such window.
+std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long windowId);
+
+// Calls onSignal on the loop's thread when SIGTERM, SIGINT or SIGHUP arrives, while it lives.
+std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal);
 
 }  // namespace morvale

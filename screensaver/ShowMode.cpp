@@ -1,11 +1,52 @@
+// Show mode: the loading screen, then the show window as the main window until it closes.
 #include <cstdio>
+#include <memory>
 
+#include "package/PackageReader.h"
+#include "package/UserSettings.h"
+#include "package/WorkDirectory.h"
+#include "platform/Backend.h"
+#include "screensaver/CommandLine.h"
 #include "screensaver/RunModes.h"
+#include "show/ScreensaverForm.h"
 
 namespace morvale {
 
-int RunShowMode(const CommandLine&) {
-  std::fprintf(stderr, "morvalesaver: the show mode is not there yet.\n");
+int RunShowMode(const CommandLine& commandLine) {
+  if (!InitBackend()) {
+    std::fprintf(stderr, "morvalesaver: the show needs an X display, and DISPLAY names none.\n");
+    return 1;
+  }
+  std::unique_ptr<EventLoop> loop = CreateEventLoop();
+  // Under xscreensaver the host owns the screen, the cursor and the input.
+  const bool embedded = commandLine.HasShowWindow || commandLine.ShowOnRoot;
+
+  std::unique_ptr<BackendHold> loadingScreen;
+  if (!embedded) loadingScreen = ShowLoadingScreen(*loop);
+  std::unique_ptr<Window> window =
+      embedded ? CreateEmbeddedShowWindow(commandLine.ShowOnRoot ? 0 : commandLine.ShowWindow)
+               : CreateShowWindow("Screen Saver");
+  std::unique_ptr<TextRenderer> text = CreateTextRenderer();
+  std::unique_ptr<MediaPlayer> musicPlayer = CreateMediaPlayer(*loop);
+  std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
+
+  ShowSources sources;
+  sources.PackageFile = PackageFilePath(commandLine.PackagePath);
+  sources.WorkDirectory = WorkDirectoryPath();
+  sources.TestRunFile = TestRunFilePath();
+  sources.UserSettingsFile = UserSettingsPath(sources.PackageFile);
+
+  window->OnClose = [&loop] { loop->Quit(); };
+  auto form = std::make_unique<TScreensaverForm>(
+      ShowEnvironment{*loop, *window, text.get(), *musicPlayer, *soundPlayer, sources});
+  // A signal takes the same way out as Esc, so the teardown runs.
+  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&form] { form->EndShow(); });
+
+  loop->Run();
+
+  signals.reset();
+  loadingScreen.reset();
+  form.reset();  // shows the cursor, stops the players, removes the work directory
   return 0;
 }
 

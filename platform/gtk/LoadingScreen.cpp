@@ -1,0 +1,64 @@
+#include "platform/gtk/LoadingScreen.h"
+
+#include <memory>
+
+#include "platform/gtk/ShowWindow.h"
+
+namespace morvale {
+namespace {
+
+constexpr const char* kLoadingText = "Loading in progress...";
+constexpr const char* kLoadingStyle =
+    "window { background-color: black; }"
+    "label { color: white; font-family: Verdana, sans-serif; font-weight: bold; font-size: 16px; }";
+constexpr int kDrawWaitMs = 1000;
+
+}  // namespace
+
+GtkLoadingScreen::GtkLoadingScreen(EventLoop& loop) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_object_ref_sink(window_);
+  gtk_window_set_title(GTK_WINDOW(window_), "Loading");
+
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, kLoadingStyle, -1, nullptr);
+  GtkWidget* fixed = gtk_fixed_new();
+  GtkWidget* label = gtk_label_new(kLoadingText);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_widget_set_size_request(label, 241, 21);
+  for (GtkWidget* w : {window_, label})
+    gtk_style_context_add_provider(gtk_widget_get_style_context(w), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  gtk_fixed_put(GTK_FIXED(fixed), label, 24, 24);
+  gtk_container_add(GTK_CONTAINER(window_), fixed);
+
+  CoverMonitor(GTK_WINDOW(window_), PointerMonitorGeometry());
+  g_signal_connect_after(window_, "draw", G_CALLBACK(OnDrawn), this);
+  gtk_widget_show_all(window_);
+
+  // On the screen before any slow work starts.
+  const std::int64_t deadline = loop.NowMs() + kDrawWaitMs;
+  while (!drawn_ && loop.NowMs() < deadline) {
+    loop.WaitForEventOrDeadline(deadline);
+    loop.ProcessPendingEvents();
+  }
+  gdk_display_sync(gtk_widget_get_display(window_));
+}
+
+GtkLoadingScreen::~GtkLoadingScreen() {
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+  g_object_unref(window_);
+}
+
+gboolean GtkLoadingScreen::OnDrawn(GtkWidget*, cairo_t*, gpointer self) {
+  static_cast<GtkLoadingScreen*>(self)->drawn_ = true;
+  return FALSE;
+}
+
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) {
+  return std::make_unique<GtkLoadingScreen>(loop);
+}
+
+}  // namespace morvale

@@ -1,0 +1,25 @@
+#pragma once
+// The loading screen of show mode: black over the whole monitor, with "Loading in progress..."
+// in white at the top left, shown while the show window unpacks the package.
+#include <gtk/gtk.h>
+
+#include "platform/Backend.h"
+
+namespace morvale {
+
+class GtkLoadingScreen final : public BackendHold {
+ public:
+  // Shows the screen and serves loop until it has been drawn (a second at most).
+  explicit GtkLoadingScreen(EventLoop& loop);
+  ~GtkLoadingScreen() override;
+  GtkLoadingScreen(const GtkLoadingScreen&) = delete;
+  GtkLoadingScreen& operator=(const GtkLoadingScreen&) = delete;
+
+ private:
+  static gboolean OnDrawn(GtkWidget*, cairo_t*, gpointer self);
+
+  GtkWidget* window_ = nullptr;
+  bool drawn_ = false;
+};
+
+}  // namespace morvale

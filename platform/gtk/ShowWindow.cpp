@@ -1,0 +1,127 @@
+#include "platform/gtk/ShowWindow.h"
+
+#include <memory>
+
+#include "platform/Backend.h"
+
+// Last: Xlib's macros would clash with names above.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace morvale {
+namespace {
+
+// The X server counts idle time towards its own screen saver; resetting the count this often
+// keeps it off for the show without changing the server's settings, so nothing needs undoing
+// if the show dies.
+constexpr guint kScreenSaverResetSeconds = 20;
+
+void ResetScreenSaver() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display && GDK_IS_X11_DISPLAY(display)) {
+    XResetScreenSaver(GDK_DISPLAY_XDISPLAY(display));
+    XFlush(GDK_DISPLAY_XDISPLAY(display));
+  }
+}
+
+}  // namespace
+
+GdkRectangle PointerMonitorGeometry() {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  GdkRectangle geometry{0, 0, 640, 480};
+  if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
+  return geometry;
+}
+
+void CoverMonitor(GtkWindow* window, const GdkRectangle& monitor) {
+  gtk_window_set_decorated(window, FALSE);
+  gtk_window_set_keep_above(window, TRUE);
+  gtk_window_set_skip_taskbar_hint(window, TRUE);
+  gtk_window_set_skip_pager_hint(window, TRUE);
+  gtk_window_move(window, monitor.x, monitor.y);
+  gtk_window_resize(window, monitor.width, monitor.height);
+  GdkDisplay* display = gdk_display_get_default();
+  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
+    GdkRectangle g;
+    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
+    if (g.x == monitor.x && g.y == monitor.y) {
+      gtk_window_fullscreen_on_monitor(window, gtk_window_get_screen(window), i);
+      return;
+    }
+  }
+  gtk_window_fullscreen(window);
+}
+
+GtkShowWindow::GtkShowWindow(const char* title)
+    : GtkBitmapWindow(PointerMonitorGeometry().width, PointerMonitorGeometry().height, title) {
+  // The base has asked for the window to be shown already; hiding it again would count as
+  // losing the focus, so it is set up to cover the monitor while it appears.
+  CoverMonitor(Toplevel(), PointerMonitorGeometry());
+  g_signal_connect(Toplevel(), "map-event", G_CALLBACK(OnMapped), this);
+  // GTK reports every focus change alike; the X events tell a real loss from the focus moving
+  // with the pointer or a grab, which must not end the show.
+  g_signal_handlers_block_matched(Toplevel(), GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                  g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), 0, nullptr,
+                                  nullptr, static_cast<GtkBitmapWindow*>(this));
+  watched_ = gtk_widget_get_window(GTK_WIDGET(Toplevel()));
+  if (watched_) {
+    g_object_ref(watched_);
+    gdk_window_add_filter(watched_, WatchFocus, this);
+  }
+  ResetScreenSaver();
+  screenSaverTimer_ = g_timeout_add_seconds(kScreenSaverResetSeconds, KeepScreenSaverOff, this);
+}
+
+GtkShowWindow::~GtkShowWindow() {
+  if (screenSaverTimer_) g_source_remove(screenSaverTimer_);
+  if (watched_) {
+    gdk_window_remove_filter(watched_, WatchFocus, this);
+    g_object_unref(watched_);
+  }
+  g_signal_handlers_disconnect_by_func(Toplevel(), reinterpret_cast<gpointer>(OnMapped), this);
+}
+
+gboolean GtkShowWindow::OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
+  // Without a window manager nobody gives the keyboard focus to a new window.
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (window) gdk_window_focus(window, GDK_CURRENT_TIME);
+  return FALSE;
+}
+
+GdkFilterReturn GtkShowWindow::WatchFocus(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkShowWindow*>(self);
+  const XEvent* event = static_cast<const XEvent*>(xevent);
+  if (event->type != FocusOut || w->IsClosed()) return GDK_FILTER_CONTINUE;
+  const XFocusChangeEvent& e = event->xfocus;
+  const bool grab = e.mode == NotifyGrab || e.mode == NotifyUngrab;
+  const bool withPointer = e.detail == NotifyPointer || e.detail == NotifyInferior;
+  if (!grab && !withPointer && w->OnDeactivate) w->OnDeactivate();
+  return GDK_FILTER_CONTINUE;
+}
+
+gboolean GtkShowWindow::KeepScreenSaverOff(gpointer) {
+  ResetScreenSaver();
+  return G_SOURCE_CONTINUE;
+}
+
+void GtkShowWindow::ShowMessage(const std::string& text) {
+  GtkWidget* dialog = gtk_message_dialog_new(Toplevel(), GTK_DIALOG_DESTROY_WITH_PARENT,
+                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", text.c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "Press Esc to end the show.");
+  gtk_window_set_accept_focus(GTK_WINDOW(dialog), FALSE);
+  gtk_window_set_focus_on_map(GTK_WINDOW(dialog), FALSE);
+  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+  gtk_widget_show(dialog);
+}
+
+std::unique_ptr<Window> CreateShowWindow(const char* title) {
+  return std::make_unique<GtkShowWindow>(title);
+}
+
+}  // namespace morvale

@@ -1,0 +1,110 @@
+#include "platform/gtk/ShowWindowEmbedded.h"
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Backend.h"
+
+// Last: Xlib's macros would clash with names above.
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+namespace morvale {
+
+GtkEmbeddedShowWindow::GtkEmbeddedShowWindow(unsigned long windowId) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) throw std::runtime_error("no X display");
+  if (windowId == 0) {
+    window_ = gdk_get_default_root_window();
+    g_object_ref(window_);
+  } else {
+    window_ = gdk_x11_window_foreign_new_for_display(display, ::Window(windowId));
+    if (!window_)
+      throw std::runtime_error("there is no window " + std::to_string(windowId) + " to draw into");
+  }
+  width_ = gdk_window_get_width(window_);
+  height_ = gdk_window_get_height(window_);
+  presenter_.Resize(width_, height_);
+  gdk_window_set_events(window_, GdkEventMask(gdk_window_get_events(window_) |
+                                              GDK_EXPOSURE_MASK | GDK_STRUCTURE_MASK));
+  gdk_window_add_filter(window_, Filter, this);
+}
+
+GtkEmbeddedShowWindow::~GtkEmbeddedShowWindow() {
+  if (idlePaint_) g_source_remove(idlePaint_);
+  gdk_window_remove_filter(window_, Filter, this);
+  g_object_unref(window_);
+}
+
+GdkFilterReturn GtkEmbeddedShowWindow::Filter(GdkXEvent* xevent, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkEmbeddedShowWindow*>(self);
+  const XEvent* event = static_cast<const XEvent*>(xevent);
+  if (event->type == Expose) {
+    const XExposeEvent& e = event->xexpose;
+    w->Invalidate(Rect{e.x, e.y, e.x + e.width, e.y + e.height});
+  } else if (event->type == ConfigureNotify) {
+    w->Resized(event->xconfigure.width, event->xconfigure.height);
+  }
+  return GDK_FILTER_CONTINUE;
+}
+
+void GtkEmbeddedShowWindow::Resized(int width, int height) {
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  presenter_.Resize(width, height);
+  if (OnResize) OnResize();
+  Invalidate(Rect{0, 0, width, height});
+}
+
+gboolean GtkEmbeddedShowWindow::OnIdlePaint(gpointer self) {
+  auto* w = static_cast<GtkEmbeddedShowWindow*>(self);
+  w->idlePaint_ = 0;
+  w->Update();
+  return G_SOURCE_REMOVE;
+}
+
+void GtkEmbeddedShowWindow::Invalidate(const Rect& r) {
+  const Rect cut{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
+                 std::min(r.bottom, height_)};
+  if (cut.IsEmpty()) return;
+  invalid_ = invalid_.IsEmpty()
+                 ? cut
+                 : Rect{std::min(invalid_.left, cut.left), std::min(invalid_.top, cut.top),
+                        std::max(invalid_.right, cut.right), std::max(invalid_.bottom, cut.bottom)};
+  if (!idlePaint_) idlePaint_ = g_idle_add(OnIdlePaint, this);
+}
+
+void GtkEmbeddedShowWindow::Update() {
+  if (invalid_.IsEmpty()) return;
+  const Rect r = invalid_;
+  invalid_ = Rect{};
+  if (OnPaint) OnPaint(r);
+}
+
+void GtkEmbeddedShowWindow::Present(const Bitmap& bitmap, const Rect& r) {
+  presenter_.CopyIn(bitmap, r);
+  presenter_.Show(window_, r);
+}
+
+Point GtkEmbeddedShowWindow::CursorPos() const {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window_));
+  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+  int x = 0, y = 0;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+  return Point{x, y};
+}
+
+void GtkEmbeddedShowWindow::Close() {
+  if (closed_) return;
+  closed_ = true;
+  if (OnClose) OnClose();
+}
+
+std::unique_ptr<morvale::Window> CreateEmbeddedShowWindow(unsigned long windowId) {
+  return std::make_unique<GtkEmbeddedShowWindow>(windowId);
+}
+
+}  // namespace morvale
