@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/ClipSpans.h"
 #include "platform/Raster.h"
 
 namespace morvale {
@@ -66,11 +67,6 @@ struct AxisView {
 AxisView ViewAlong(const FrameState& frame, Axis axis) {
   if (axis == Axis::Horizontal) return {axis, frame.W, frame.pw, frame.hw, frame.a, frame.H};
   return {axis, frame.H, frame.ph, frame.hh, frame.b, frame.W};
-}
-
-Rect Intersection(const Rect& a, const Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ void QuartersSlideRule(FrameState& frame, const StyleParams&) {
 
 Rect CopyRectMirrored(Bitmap& dest, Rect destRect, const Bitmap& source, Rect sourceRect,
                       bool mirrorX, bool mirrorY) {
-  sourceRect = Intersection(sourceRect, source.Bounds());
+  sourceRect = Intersect(sourceRect, source.Bounds());
   if (sourceRect.IsEmpty()) return {};
   Rect covered = destRect;
   if (mirrorX) {
@@ -178,7 +174,7 @@ Rect CopyRectMirrored(Bitmap& dest, Rect destRect, const Bitmap& source, Rect so
   }
   if (covered.IsEmpty()) return {};
   CopyRect(dest, destRect, source, sourceRect);
-  return Intersection(covered, dest.Bounds());
+  return Intersect(covered, dest.Bounds());
 }
 
 }  // namespace morvale
