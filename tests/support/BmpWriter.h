@@ -1,5 +1,6 @@
 #pragma once
-// Writes test pictures as 24-bit Windows bitmap files, and solid-colour ones in one call.
+// Test pictures as 24-bit Windows bitmap files, solid-colour ones in one call, and reading a
+// pixel back as a colour value.
 #include <string>
 
 #include "platform/Bitmap.h"
