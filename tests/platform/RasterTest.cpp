@@ -77,15 +77,17 @@ TEST(CopyRect, MatchesThePixelRule) {
   };
   Region clip = Region::FromRoundRect(2, 1, 21, 16, 12, 10);
   Region::Combine(clip, clip, Region::FromRect(8, 6, 14, 9), Region::Mode::Xor);
-  const Bitmap src = Numbered(24, 18);
-  for (const CopyCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bitmap dest = Numbered(24, 18, 100), expected = dest;
-    if (c.clipped) dest.ClipTo(clip);
-    ReferenceCopy(expected, c.d, src, c.s, c.clipped ? &clip : nullptr);
-    CopyRect(dest, c.d, src, c.s);
-    expected.ClipTo(Region());  // equality is of size and pixels only
-    EXPECT_TRUE(dest == expected);
+  // 24 pixels make rows of whole words; 23 leaves padding at each row's end.
+  for (const int width : {24, 23}) {
+    for (const CopyCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", width " << width);
+      const Bitmap src = Numbered(width, 18);
+      Bitmap dest = Numbered(width, 18, 100), expected = dest;
+      if (c.clipped) dest.ClipTo(clip);
+      ReferenceCopy(expected, c.d, src, c.s, c.clipped ? &clip : nullptr);
+      CopyRect(dest, c.d, src, c.s);
+      EXPECT_TRUE(dest == expected);
+    }
   }
 }
 
