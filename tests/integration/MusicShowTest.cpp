@@ -1,0 +1,194 @@
+// The show with two music files and a picture sound, played by the real program under the X
+// server into a silent real-time sink. What plays is read from the files the program holds
+// open, as the players open each file for the time it plays.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/BmpWriter.h"
+#include "support/ScratchDirectory.h"
+#include "support/WavWriter.h"
+
+extern char** environ;
+
+namespace morvale {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using test::ScratchDirectory;
+
+const std::string kBin = MORVALE_BIN_DIR;
+
+// The files process pid holds open now.
+std::vector<std::string> OpenFiles(pid_t pid) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code linkError;
+    const fs::path target = fs::read_symlink(fd.path(), linkError);
+    if (!linkError) files.push_back(target.string());
+  }
+  return files;
+}
+
+// A child process with some environment variables of the test's own and its output in a file;
+// killed if it is still running when the test ends.
+class ChildProcess {
+ public:
+  ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
+               const std::string& logPath) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());  // later entries win
+    std::vector<char*> argv, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  // Asked to end first, so that an X server takes its lock and socket with it.
+  ~ChildProcess() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (WaitForExit(3000) == -1 && pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // False once the process has ended (its exit code is then no longer kept).
+  bool Running() {
+    WaitForExit(0);
+    return pid_ > 0;
+  }
+  // The exit code, or -1 when the process did not end within timeoutMs or ended by a signal.
+  int WaitForExit(int timeoutMs) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (pid_ > 0) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (Clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// An X server of this test's own: a full-screen show ends when another window takes the focus,
+// so it must not share the display with tests running beside it.
+class PrivateXServer {
+ public:
+  explicit PrivateXServer(const std::string& logPath) {
+    for (int n = 140; n < 200 && !server_; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      display_ = ":" + std::to_string(n);
+      server_ = std::make_unique<ChildProcess>(
+          std::vector<std::string>{"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+          std::vector<std::string>{}, logPath);
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      const auto deadline = Clock::now() + std::chrono::seconds(10);
+      while (server_->Running() && !fs::exists(socket) && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      // Another test may have taken the number at the same moment; then its server stays.
+      if (!server_->Running() || !fs::exists(socket)) server_.reset();
+    }
+  }
+  bool Running() const { return server_ != nullptr; }
+  const std::string& Display() const { return display_; }
+
+ private:
+  std::string display_;
+  std::unique_ptr<ChildProcess> server_;
+};
+
+TEST(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
+  ScratchDirectory src;
+  ScratchDirectory home;
+  PrivateXServer x(home / "xvfb.log");
+  ASSERT_TRUE(x.Running()) << "cannot start Xvfb";
+  test::WriteWav(src / "one.wav", 700);
+  test::WriteWav(src / "two.wav", 700);
+  test::WriteWav(src / "chime.wav", 1500);
+  test::WriteSolidBmp(src / "picture.bmp", 64, 48, 0x0000FF);
+  // No splash picture: the music starts 1 s after the splash step, the first scene 1 s later.
+  const std::string source = src.Write("show.ini",
+                                       "[Identify]\nId=music-show-test\n"
+                                       "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=0\nExitOnKeyPress=1\n"
+                                       "[Music]\nMusicCount=2\nPlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=1\n"
+                                       "[Musics]\nMusic1=one.wav\nMusic2=two.wav\n"
+                                       "[Splash]\nSplashInterval=1\n"
+                                       "[Picture]\nImageCount=1\n"
+                                       "[Pictures]\nFile0=picture.bmp\nFile0Sound=chime.wav\n"
+                                       "File0SceneDuration=30\nFile0TransitionMode=-2\n");
+  const std::string saver = src / "MusicShow.scr";
+  const std::string packCommand = kBin + "/morvale-pack build '" + source + "' '" + saver + "' --bare >/dev/null 2>&1";
+  ASSERT_EQ(std::system(packCommand.c_str()), 0);
+
+  const std::string log = home / "show.log";
+  ChildProcess show({kBin + "/morvalesaver", "--package", saver, "/s"},
+                    {"DISPLAY=" + x.Display(), "MORVALE_AUDIO_SINK=fakesink sync=true",
+                     "XDG_RUNTIME_DIR=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "config")},
+                    log);
+  ASSERT_GT(show.Pid(), 0);
+
+  // First and last moment each sound file was seen open, in ms from the start.
+  std::map<std::string, std::pair<long, long>> seen;
+  const auto start = Clock::now();
+  const auto since = [&] {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  };
+  while (since() < 8000 && !(seen.count("Music2.wav") && since() > seen["Music2.wav"].second + 1500)) {
+    for (const std::string& file : OpenFiles(show.Pid())) {
+      const std::string name = fs::path(file).filename().string();
+      if (name != "Music1.wav" && name != "Music2.wav" && name != "PictureSound0.wav") continue;
+      auto [it, fresh] = seen.try_emplace(name, since(), since());
+      it->second.second = since();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const std::string escape = "DISPLAY=" + x.Display() + " xdotool key Escape >/dev/null 2>&1";
+  EXPECT_EQ(std::system(escape.c_str()), 0);
+  EXPECT_EQ(show.WaitForExit(5000), 0) << test::ReadFileText(log);
+
+  ASSERT_EQ(seen.count("Music1.wav"), 1u) << test::ReadFileText(log);
+  ASSERT_EQ(seen.count("Music2.wav"), 1u) << test::ReadFileText(log);
+  ASSERT_EQ(seen.count("PictureSound0.wav"), 1u) << test::ReadFileText(log);
+  // The first file is let go at its end, and the second starts after the pause of 1 s.
+  EXPECT_GE(seen["Music2.wav"].first - seen["Music1.wav"].second, 800);
+  // The first scene, with its sound, comes 1 s after the music has started.
+  EXPECT_GE(seen["PictureSound0.wav"].first - seen["Music1.wav"].first, 700);
+  EXPECT_EQ(test::ReadFileText(log).find("cannot play"), std::string::npos) << test::ReadFileText(log);
+}
+
+}  // namespace
+}  // namespace morvale
