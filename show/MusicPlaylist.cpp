@@ -67,6 +67,7 @@ void MusicPlaylist::ArmMusicTimer(int ms) {
 void MusicPlaylist::MusicTimerTimer() {
   if (!settings_.UserPlayMusic || stopped_) return;
   MusicTimer_.SetEnabled(false);
+  if (count_ <= 0) return;  // nothing to choose from
   int index = -1;
   if (settings_.PlayMusicOrder == 1)
     index = ChooseListOrder();

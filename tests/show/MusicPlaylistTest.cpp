@@ -87,18 +87,23 @@ TEST_F(MusicPlaylistTest, NeverStartsWithoutMusicOrWhenTheViewerSwitchedItOff) {
   struct Case {
     const char* name;
     int musicCount;
+    const char* files;
     bool userPlayMusic;
-  } cases[] = {{"no music", 0, true}, {"viewer switched it off", 2, false}, {"negative count", -1, true}};
+  } cases[] = {{"no music", 0, "ab", true},
+               {"viewer switched it off", 2, "ab", false},
+               {"negative count", -1, "ab", true},
+               {"count without files", 3, "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeMediaPlayer player(&loop_);
-    MusicSettings s = Settings(1, true, 1, Files("ab"));
+    MusicSettings s = Settings(1, true, 1, Files(c.files));
     s.MusicCount = c.musicCount;
     s.UserPlayMusic = c.userPlayMusic;
     MusicPlaylist music(loop_, player, s);
     music.Start(2);
     EXPECT_FALSE(music.MusicTimer().Enabled());
     loop_.AdvanceBy(60'000);
+    if (c.userPlayMusic) music.MusicTimerTimer();  // a tick with an empty list chooses nothing
     EXPECT_TRUE(player.Calls().empty());
   }
 }
