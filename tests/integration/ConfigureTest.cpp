@@ -1,0 +1,105 @@
+// Configure mode as the display control panel starts it: the real player shows its settings
+// dialog, the viewer answers it with the keyboard, and the user settings file tells the result.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "integration/ConfigureAndPreviewProcess.h"
+#include "platform/IniFile.h"
+#include "support/ScratchDirectory.h"
+
+namespace morvale::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+class ConfigureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
+    if (Output("command -v xdotool").empty()) GTEST_SKIP() << "needs xdotool";
+    const std::string ini = src.Write("show.ini",
+                                      "[Identify]\nId=harbour-2\n[Transition]\nTransitionStep=7\n"
+                                      "[ExitOption]\nExitOnKeyPress=0\n"
+                                      "[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\n");
+    const std::string command =
+        std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + ini + "' '" + saver + "' --bare >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // Starts the player with modeArgs, waits for its dialog and presses key in it; gives the
+  // player's exit code.
+  int AnswerDialog(const std::vector<std::string>& modeArgs, const std::string& key) {
+    std::vector<std::string> args{"--package", saver};
+    args.insert(args.end(), modeArgs.begin(), modeArgs.end());
+    PlayerProcess player(args, {{"XDG_CONFIG_HOME", config.Path()}});
+    std::string window;
+    PlayerProcess::WaitUntil(
+        [&] {
+          // by process, since tests running side by side may show dialogs of the same name
+          window = Output("xdotool search --onlyvisible --pid " + std::to_string(player.Pid()) +
+                          " --name '^Screensaver Setting$' 2>/dev/null | head -n 1");
+          return !window.empty() || !player.Running();
+        },
+        10s);
+    EXPECT_FALSE(window.empty()) << "no settings dialog";
+    if (window.empty()) return -1;
+    window.pop_back();  // the line end
+    // Keys go to the focused window, and other tests may move the focus at the same time: press
+    // again if the dialog is still there.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Output("xdotool windowfocus --sync " + window + " key " + key);
+      int code = player.WaitForExit(3s);
+      if (code != -1 || !player.Running()) return code;
+    }
+    return player.WaitForExit();
+  }
+
+  std::string Setting(const char* section, const char* key) {
+    return IniFile(settingsFile).ReadString(section, key, "<missing>");
+  }
+
+  ScratchDirectory src, config;
+  std::string saver = src / "Harbour.scr";
+  std::string settingsFile = config / "morvalesaver/screensaverusersettingHarbour.ini";
+};
+
+TEST_F(ConfigureTest, EscClosesTheDialogLeavingAFileWithOnlyTheIdentity) {
+  EXPECT_EQ(AnswerDialog({"/c:4242"}, "Escape"), 0);
+  EXPECT_EQ(Setting("Identify", "Id"), "harbour-2");
+  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "<missing>");
+  EXPECT_EQ(Setting("ExitOption", "ExitOnKeyPress"), "<missing>");
+}
+
+TEST_F(ConfigureTest, OkWithoutAParameterStoresThePackageDefaultsOverAnotherBuildsFile) {
+  std::filesystem::create_directories(config / "morvalesaver");
+  WriteFileText(settingsFile, "[Identify]\nId=harbour-1\n[UserSetting]\nUserPlayMusic=0\nTransitionStep=1\n");
+  EXPECT_EQ(AnswerDialog({}, "Return"), 0);
+  EXPECT_EQ(Setting("Identify", "Id"), "harbour-2");
+  struct Expected {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  for (Expected e : {Expected{"UserSetting", "UserShowCaption", "1"}, Expected{"UserSetting", "UserPlayMusic", "1"},
+                     Expected{"UserSetting", "TransitionStep", "7"}, Expected{"ExitOption", "ExitOnMouseMove", "1"},
+                     Expected{"ExitOption", "ExitOnKeyPress", "0"}})
+    EXPECT_EQ(Setting(e.section, e.key), e.value) << e.key;
+}
+
+}  // namespace
+}  // namespace morvale::test
