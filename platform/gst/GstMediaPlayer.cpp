@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/Backend.h"
+#include "platform/gst/SilentMediaPlayer.h"
 
 namespace morvale {
 namespace {
@@ -174,8 +175,15 @@ void GstMediaPlayer::HandleBusMessage(GstMessage* message) {
   }
 }
 
+// A screen saver without sound is better than none: when GStreamer cannot be set up, the show
+// goes on with a player that plays nothing.
 std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
-  return std::make_unique<GstMediaPlayer>(loop);
+  try {
+    return std::make_unique<GstMediaPlayer>(loop);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "morvalesaver: %s; the show goes on without sound\n", e.what());
+    return std::make_unique<SilentMediaPlayer>(loop);
+  }
 }
 
 }  // namespace morvale

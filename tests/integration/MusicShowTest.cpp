@@ -51,9 +51,15 @@ class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
                const std::string& logPath) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());  // later entries win
+    std::vector<std::string> env = extraEnv;
+    const auto overridden = [&extraEnv](const std::string& entry) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      for (const std::string& e : extraEnv)
+        if (e.starts_with(name)) return true;
+      return false;
+    };
+    for (char** e = environ; *e; ++e)
+      if (!overridden(*e)) env.emplace_back(*e);
     std::vector<char*> argv, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -131,35 +137,56 @@ class PrivateXServer {
   std::unique_ptr<ChildProcess> server_;
 };
 
-TEST(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
+// A show with two music files in list order, one pass, a pause of 1 s, and one picture with a
+// sound; no splash picture, so the music starts 1 s after the splash step and the first scene
+// 1 s later.
+class MusicShowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x.Running()) << "cannot start Xvfb";
+    test::WriteWav(src / "one.wav", 700);
+    test::WriteWav(src / "two.wav", 700);
+    test::WriteWav(src / "chime.wav", 1500);
+    test::WriteSolidBmp(src / "picture.bmp", 64, 48, 0x0000FF);
+    const std::string source =
+        src.Write("show.ini",
+                  "[Identify]\nId=music-show-test\n"
+                  "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=0\nExitOnKeyPress=1\n"
+                  "[Music]\nMusicCount=2\nPlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=1\n"
+                  "[Musics]\nMusic1=one.wav\nMusic2=two.wav\n"
+                  "[Splash]\nSplashInterval=1\n"
+                  "[Picture]\nImageCount=1\n"
+                  "[Pictures]\nFile0=picture.bmp\nFile0Sound=chime.wav\n"
+                  "File0SceneDuration=30\nFile0TransitionMode=-2\n");
+    const std::string pack = kBin + "/morvale-pack build '" + source + "' '" + saver + "' --bare >/dev/null 2>&1";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+  }
+
+  // Starts the show on the private display, into a silent real-time sink.
+  std::unique_ptr<ChildProcess> StartShow(std::vector<std::string> env = {}) {
+    env.insert(env.begin(), {"DISPLAY=" + x.Display(), "MORVALE_AUDIO_SINK=fakesink sync=true",
+                             "XDG_RUNTIME_DIR=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "config")});
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{kBin + "/morvalesaver", "--package", saver, "/s"}, env, log);
+  }
+  // Ends the show as the viewer does; its exit code.
+  int PressEscape(ChildProcess& show) {
+    const std::string escape = "DISPLAY=" + x.Display() + " xdotool key Escape >/dev/null 2>&1";
+    EXPECT_EQ(std::system(escape.c_str()), 0);
+    return show.WaitForExit(5000);
+  }
+  std::string Log() const { return test::ReadFileText(log); }
+
   ScratchDirectory src;
   ScratchDirectory home;
-  PrivateXServer x(home / "xvfb.log");
-  ASSERT_TRUE(x.Running()) << "cannot start Xvfb";
-  test::WriteWav(src / "one.wav", 700);
-  test::WriteWav(src / "two.wav", 700);
-  test::WriteWav(src / "chime.wav", 1500);
-  test::WriteSolidBmp(src / "picture.bmp", 64, 48, 0x0000FF);
-  // No splash picture: the music starts 1 s after the splash step, the first scene 1 s later.
-  const std::string source = src.Write("show.ini",
-                                       "[Identify]\nId=music-show-test\n"
-                                       "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=0\nExitOnKeyPress=1\n"
-                                       "[Music]\nMusicCount=2\nPlayMusicOrder=1\nPlayMusicLoop=0\nPlayMusicInterval=1\n"
-                                       "[Musics]\nMusic1=one.wav\nMusic2=two.wav\n"
-                                       "[Splash]\nSplashInterval=1\n"
-                                       "[Picture]\nImageCount=1\n"
-                                       "[Pictures]\nFile0=picture.bmp\nFile0Sound=chime.wav\n"
-                                       "File0SceneDuration=30\nFile0TransitionMode=-2\n");
+  PrivateXServer x{home / "xvfb.log"};
   const std::string saver = src / "MusicShow.scr";
-  const std::string packCommand = kBin + "/morvale-pack build '" + source + "' '" + saver + "' --bare >/dev/null 2>&1";
-  ASSERT_EQ(std::system(packCommand.c_str()), 0);
-
   const std::string log = home / "show.log";
-  ChildProcess show({kBin + "/morvalesaver", "--package", saver, "/s"},
-                    {"DISPLAY=" + x.Display(), "MORVALE_AUDIO_SINK=fakesink sync=true",
-                     "XDG_RUNTIME_DIR=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "config")},
-                    log);
-  ASSERT_GT(show.Pid(), 0);
+};
+
+TEST_F(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
+  std::unique_ptr<ChildProcess> show = StartShow();
+  ASSERT_GT(show->Pid(), 0);
 
   // First and last moment each sound file was seen open, in ms from the start.
   std::map<std::string, std::pair<long, long>> seen;
@@ -168,7 +195,7 @@ TEST(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
   };
   while (since() < 8000 && !(seen.count("Music2.wav") && since() > seen["Music2.wav"].second + 1500)) {
-    for (const std::string& file : OpenFiles(show.Pid())) {
+    for (const std::string& file : OpenFiles(show->Pid())) {
       const std::string name = fs::path(file).filename().string();
       if (name != "Music1.wav" && name != "Music2.wav" && name != "PictureSound0.wav") continue;
       auto [it, fresh] = seen.try_emplace(name, since(), since());
@@ -176,18 +203,31 @@ TEST(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  const std::string escape = "DISPLAY=" + x.Display() + " xdotool key Escape >/dev/null 2>&1";
-  EXPECT_EQ(std::system(escape.c_str()), 0);
-  EXPECT_EQ(show.WaitForExit(5000), 0) << test::ReadFileText(log);
+  EXPECT_EQ(PressEscape(*show), 0) << Log();
 
-  ASSERT_EQ(seen.count("Music1.wav"), 1u) << test::ReadFileText(log);
-  ASSERT_EQ(seen.count("Music2.wav"), 1u) << test::ReadFileText(log);
-  ASSERT_EQ(seen.count("PictureSound0.wav"), 1u) << test::ReadFileText(log);
+  ASSERT_EQ(seen.count("Music1.wav"), 1u) << Log();
+  ASSERT_EQ(seen.count("Music2.wav"), 1u) << Log();
+  ASSERT_EQ(seen.count("PictureSound0.wav"), 1u) << Log();
   // The first file is let go at its end, and the second starts after the pause of 1 s.
   EXPECT_GE(seen["Music2.wav"].first - seen["Music1.wav"].second, 800);
   // The first scene, with its sound, comes 1 s after the music has started.
   EXPECT_GE(seen["PictureSound0.wav"].first - seen["Music1.wav"].first, 700);
-  EXPECT_EQ(test::ReadFileText(log).find("cannot play"), std::string::npos) << test::ReadFileText(log);
+  EXPECT_EQ(Log().find("cannot play"), std::string::npos) << Log();
+}
+
+// Without GStreamer's plug-ins the show still runs, silently, and ends as usual.
+TEST_F(MusicShowTest, WithoutGStreamerPlugInsTheShowGoesOnSilently) {
+  const std::string none = home / "no-plugins";
+  fs::create_directories(none);
+  std::unique_ptr<ChildProcess> show = StartShow({"GST_PLUGIN_SYSTEM_PATH_1_0=" + none,
+                                                  "GST_PLUGIN_PATH_1_0=" + none,
+                                                  "GST_REGISTRY_1_0=" + none + "/registry.bin"});
+  ASSERT_GT(show->Pid(), 0);
+  // Past the start of the music and of the first scene.
+  std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+  ASSERT_TRUE(show->Running()) << Log();
+  EXPECT_EQ(PressEscape(*show), 0) << Log();
+  EXPECT_NE(Log().find("without sound"), std::string::npos) << Log();
 }
 
 }  // namespace
