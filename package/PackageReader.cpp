@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace morvale {
 namespace {
 
@@ -29,16 +31,6 @@ void ReadFully(int fd, char* data, std::int64_t size, std::int64_t offset, const
     data += n;
     size -= n;
     offset += n;
-  }
-}
-
-void WriteFully(int fd, const char* data, std::size_t size, const std::string& path) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    data += n;
-    size -= static_cast<std::size_t>(n);
   }
 }
 
@@ -135,7 +127,7 @@ void PackageReader::CopyTo(std::int64_t offset, std::int64_t size,
       if (buffer.empty()) buffer.resize(1 << 20);
       std::int64_t chunk = std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()));
       ReadFully(fd_, buffer.data(), chunk, in, path_);
-      WriteFully(out, buffer.data(), static_cast<std::size_t>(chunk), destination);
+      WriteAll(out, buffer.data(), static_cast<std::size_t>(chunk), destination);
       in += chunk;
       left -= chunk;
     }

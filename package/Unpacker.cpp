@@ -1,33 +1,16 @@
 #include "package/Unpacker.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 
 #include "package/WorkDirectory.h"
+#include "platform/FileSystem.h"
 
 namespace morvale {
 namespace {
-
-void WriteTextFile(const std::string& path, const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
-  std::size_t put = 0;
-  while (put < text.size()) {
-    ssize_t n = ::write(fd, text.data() + put, text.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    }
-    put += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-}
 
 // Where a stored file goes below an unpack directory. The work path is built from fixed names,
 // numbers and a checked type, so it never leaves the directory.
@@ -44,7 +27,7 @@ std::string RelativePath(const StoredFile& f) {
 
 void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
                       const std::string& directory) {
-  WriteTextFile(directory + "/" + std::string(kUnpackedManifestName), reader.ReadManifest());
+  WriteNewFile(directory + "/" + std::string(kUnpackedManifestName), reader.ReadManifest());
   for (const StoredFile& f : files) {
     const std::string relative = RelativePath(f);
     const std::string sub = directory + "/" + relative.substr(0, relative.find('/'));

@@ -1,6 +1,7 @@
 #pragma once
 // File-system services: the temporary, private and settings directories, file-name tests, and
 // removing a directory tree without following symbolic links.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ std::string FileExtension(std::string_view path);
 // Decoder choice: ".jpg"/".jpeg" and ".gif", compared in lower case.
 bool IsJpegFileName(std::string_view path);
 bool IsGifFileName(std::string_view path);
+
+// Writes all of data to fd, going on after short writes; throws std::runtime_error naming path.
+void WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
+// Creates (or replaces) path with mode 0600 and writes data into it; a link at path is not
+// followed. Throws std::runtime_error naming path.
+void WriteNewFile(const std::string& path, std::string_view data);
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);  // a link to a directory does not count

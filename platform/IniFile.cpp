@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/FileSystem.h"
+
 namespace morvale {
 namespace {
 
@@ -21,6 +23,12 @@ std::string_view Trim(std::string_view s) {
 }
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) c = Lower(c);
+  return lower;
+}
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -207,13 +215,13 @@ ProfileText::ProfileText(std::string_view text) {
     if (line.kind == Line::Header) {
       current = const_cast<Section*>(Find(line.name));
       if (!current) {
-        sections_.push_back({std::string(line.name), {}});
+        sections_.push_back({std::string(line.name), {}, {}});
         current = &sections_.back();
       }
     } else if (line.kind == Line::Pair && current) {
-      for (const Entry& e : current->entries)
-        if (SameName(e.key, line.name)) return;  // the first value counts
-      current->entries.push_back({std::string(line.name), ValueAsRead(line.value)});
+      // The first value counts.
+      if (current->index.emplace(LowerName(line.name), current->entries.size()).second)
+        current->entries.push_back({std::string(line.name), ValueAsRead(line.value)});
     }
   });
 }
@@ -226,9 +234,10 @@ const ProfileText::Section* ProfileText::Find(std::string_view section) const {
 
 std::string ProfileText::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
-  if (const Section* s = Find(section))
-    for (const Entry& e : s->entries)
-      if (SameName(e.key, key)) return e.value;
+  if (const Section* s = Find(section)) {
+    auto it = s->index.find(LowerName(key));
+    if (it != s->index.end()) return s->entries[it->second].value;
+  }
   return std::string(defaultValue);
 }
 
@@ -358,15 +367,11 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   };
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
   if (fd < 0) throw std::runtime_error("Unable to write to " + path_);
-  std::size_t put = 0;
-  while (put < out.size()) {
-    ssize_t n = ::write(fd, out.data() + put, out.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      fail();
-    }
-    put += static_cast<std::size_t>(n);
+  try {
+    WriteAll(fd, out.data(), out.size(), temp);
+  } catch (const std::runtime_error&) {
+    ::close(fd);
+    fail();
   }
   if (existed) ::fchmod(fd, mode);
   if (::close(fd) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) fail();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace morvale {
@@ -63,6 +64,8 @@ class ProfileText final : public ProfileReader {
   struct Section {
     std::string name;  // as written
     std::vector<Entry> entries;
+    // Lower-case key to its entry: the show reads thousands of keys from one section.
+    std::unordered_map<std::string, std::size_t> index;
   };
   const Section* Find(std::string_view section) const;
   std::vector<Section> sections_;
