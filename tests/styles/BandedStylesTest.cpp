@@ -111,6 +111,27 @@ TEST(BarsRegion, CrissCrossCornersKeepsWhereBothCornersReach) {
   }
 }
 
+// Every banded style ends with its own region over the whole screen (without the completion
+// step's help), which holds only with the right reach and kinds in the catalogue.
+TEST(BandedStyles, RegionCoversTheScreenAtHundred) {
+  constexpr int W = 200, H = 150;
+  std::vector<int> styles;
+  for (int style = 60; style <= 127; ++style) {
+    const bool banded = (style <= 68 || (style >= 71 && style <= 79) ||
+                         (style >= 86 && style <= 109) || style >= 123);
+    if (banded) styles.push_back(style);
+  }
+  for (int style : styles) {
+    SCOPED_TRACE(style);
+    const Mask m = MaskOf(StyleRegion(style, W, H, 100, 2), W, H);
+    EXPECT_EQ(m.Count(), W * H) << Picture(m);
+    const bool bars = style < 65 || (style >= 71 && style <= 75) || (style >= 86 && style <= 99);
+    if (bars) {
+      EXPECT_EQ(MaskOf(StyleRegion(style, W, H, 0, 2), W, H).Count(), 0) << "bars at P = 0";
+    }
+  }
+}
+
 // Shreds --------------------------------------------------------------------------------------
 
 TEST(ShredRegion, FullReachHasStraightEdgesAndCoversEveryRow) {
