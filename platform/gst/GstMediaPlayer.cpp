@@ -44,14 +44,15 @@ GstElement* AudioSinkFromEnvironment() {
   return sink;
 }
 
-// A file URI for a path; relative paths are taken from the current directory.
-std::string UriOf(const std::string& path) {
-  GError* error = nullptr;
-  gchar* uri = gst_filename_to_uri(path.c_str(), &error);
+// A file URI for a path, relative paths taken from the current directory; empty with the
+// reason in error when there is none.
+std::string UriOf(const std::string& path, std::string& error) {
+  GError* failure = nullptr;
+  gchar* uri = gst_filename_to_uri(path.c_str(), &failure);
   if (!uri) {
-    std::string text = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    throw std::runtime_error("cannot open \"" + path + "\": " + text);
+    error = failure ? failure->message : "no file address for this path";
+    g_clear_error(&failure);
+    return {};
   }
   std::string result = uri;
   g_free(uri);
@@ -98,13 +99,12 @@ void GstMediaPlayer::Release() {
   gst_element_set_state(playbin_, GST_STATE_NULL);
 }
 
+// Never throws: a path that cannot be opened shows when it is played, like a damaged file.
 void GstMediaPlayer::SetFileName(const std::string& path) {
   Release();
-  if (path.empty()) {
-    g_object_set(playbin_, "uri", nullptr, nullptr);
-  } else {
-    g_object_set(playbin_, "uri", UriOf(path).c_str(), nullptr);
-  }
+  uriError_.clear();
+  const std::string uri = path.empty() ? std::string() : UriOf(path, uriError_);
+  g_object_set(playbin_, "uri", uri.empty() ? nullptr : uri.c_str(), nullptr);
   fileName_ = path;
 }
 
@@ -114,12 +114,14 @@ void GstMediaPlayer::Play() {
   awaitingEnd_ = true;
   lastError_.clear();
   const unsigned play = ++playCount_;
-  if (gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    // Usually an error message follows on the bus; if none does, the file still ends here.
+  if (!uriError_.empty() || gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // Usually an error message follows on the bus; if none does, the file still ends here, from
+    // the loop rather than inside this call.
     std::weak_ptr<GstMediaPlayer*> alive = self_;
     loop_.Post([alive, play] {
       if (auto self = alive.lock(); self && (*self)->playCount_ == play) {
-        (*self)->Reject((*self)->PendingErrorText());
+        GstMediaPlayer& player = **self;
+        player.Reject(player.uriError_.empty() ? player.PendingErrorText() : player.uriError_);
       }
     });
   }

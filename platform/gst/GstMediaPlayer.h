@@ -20,7 +20,7 @@ namespace morvale {
 
 class GstMediaPlayer : public MediaPlayer {
  public:
-  // Throws std::runtime_error when GStreamer or its playbin cannot be set up.
+  // Throws std::runtime_error when GStreamer or its playbin cannot be set up; nothing else throws.
   explicit GstMediaPlayer(EventLoop& loop);
   ~GstMediaPlayer() override;
   GstMediaPlayer(const GstMediaPlayer&) = delete;
@@ -48,6 +48,7 @@ class GstMediaPlayer : public MediaPlayer {
   unsigned busWatch_ = 0;
   std::string fileName_;
   std::string lastError_;
+  std::string uriError_;  // why fileName_ has no file address, if it has none
   bool awaitingEnd_ = false;
   unsigned playCount_ = 0;  // which Play a posted failure belongs to
   // Lets a failure posted to the loop see whether this player still exists.
