@@ -12,21 +12,12 @@ bool VirtualEventLoop::TakeReady(std::function<void()>& fn) {
     posted_.pop_front();
     return true;
   }
-  if (!timers_.empty() && timers_.begin()->first.first <= now_.load()) {
-    auto it = timers_.begin();
-    fn = std::move(it->second);
-    dueOf_.erase(it->first.second);
-    timers_.erase(it);
-    return true;
-  }
-  return false;
+  return timers_.TakeDue(now_.load(), fn);
 }
 
-bool VirtualEventLoop::NextDue(std::int64_t& due) const {
+std::optional<std::int64_t> VirtualEventLoop::NextDue() const {
   std::lock_guard lock(mutex_);
-  if (timers_.empty()) return false;
-  due = timers_.begin()->first.first;
-  return true;
+  return timers_.NextDue();
 }
 
 void VirtualEventLoop::ProcessPendingEvents() {
@@ -38,13 +29,12 @@ void VirtualEventLoop::ProcessPendingEvents() {
 }
 
 void VirtualEventLoop::WaitForEventOrDeadline(std::int64_t deadlineMs) {
-  std::int64_t due = std::numeric_limits<std::int64_t>::max();
+  std::int64_t target = deadlineMs;
   {
     std::lock_guard lock(mutex_);
     if (!posted_.empty()) return;
-    if (!timers_.empty()) due = timers_.begin()->first.first;
+    if (auto due = timers_.NextDue()) target = std::min(target, *due);
   }
-  const std::int64_t target = std::min(due, deadlineMs);
   if (target > now_.load()) now_ = target;
 }
 
@@ -52,34 +42,27 @@ void VirtualEventLoop::Run() {
   while (!quit_) {
     ProcessPendingEvents();
     if (quit_) break;
-    std::int64_t due;
     bool anythingPosted;
     {
       std::lock_guard lock(mutex_);
       anythingPosted = !posted_.empty();
     }
     if (anythingPosted) continue;
-    if (!NextDue(due)) break;
-    WaitForEventOrDeadline(due);
+    const auto due = NextDue();
+    if (!due) break;
+    WaitForEventOrDeadline(*due);
   }
   quit_ = false;
 }
 
 EventLoop::TimerId VirtualEventLoop::CallAfter(std::int64_t delayMs, std::function<void()> fn) {
   std::lock_guard lock(mutex_);
-  const TimerId id = nextId_++;
-  const std::int64_t due = now_.load() + std::max<std::int64_t>(delayMs, 0);
-  timers_.emplace(std::make_pair(due, id), std::move(fn));
-  dueOf_.emplace(id, due);
-  return id;
+  return timers_.Add(now_.load() + std::max<std::int64_t>(delayMs, 0), std::move(fn));
 }
 
 void VirtualEventLoop::Cancel(TimerId id) {
   std::lock_guard lock(mutex_);
-  auto it = dueOf_.find(id);
-  if (it == dueOf_.end()) return;
-  timers_.erase(std::make_pair(it->second, id));
-  dueOf_.erase(it);
+  timers_.Cancel(id);
 }
 
 void VirtualEventLoop::Post(std::function<void()> fn) {
@@ -91,9 +74,9 @@ void VirtualEventLoop::AdvanceBy(std::int64_t ms) {
   const std::int64_t end = now_.load() + ms;
   for (;;) {
     ProcessPendingEvents();
-    std::int64_t due;
-    if (!NextDue(due) || due > end) break;
-    if (due > now_.load()) now_ = due;
+    const auto due = NextDue();
+    if (!due || *due > end) break;
+    if (*due > now_.load()) now_ = *due;
   }
   if (end > now_.load()) now_ = end;
   ProcessPendingEvents();
@@ -101,7 +84,7 @@ void VirtualEventLoop::AdvanceBy(std::int64_t ms) {
 
 std::size_t VirtualEventLoop::PendingTimers() const {
   std::lock_guard lock(mutex_);
-  return timers_.size();
+  return timers_.Size();
 }
 
 }  // namespace morvale

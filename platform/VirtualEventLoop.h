@@ -6,12 +6,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <mutex>
-#include <unordered_map>
-#include <utility>
 
 #include "platform/EventLoop.h"
+#include "platform/TimerQueue.h"
 
 namespace morvale {
 
@@ -41,16 +39,13 @@ class VirtualEventLoop : public EventLoop {
  private:
   // Takes the next call that is ready now, if any.
   bool TakeReady(std::function<void()>& fn);
-  // The due time of the earliest timer, or false.
-  bool NextDue(std::int64_t& due) const;
+  std::optional<std::int64_t> NextDue() const;
 
   std::atomic<std::int64_t> now_;
   std::atomic<bool> quit_{false};
   mutable std::mutex mutex_;
   std::deque<std::function<void()>> posted_;
-  std::map<std::pair<std::int64_t, TimerId>, std::function<void()>> timers_;
-  std::unordered_map<TimerId, std::int64_t> dueOf_;
-  TimerId nextId_ = 1;
+  TimerQueue timers_;
 };
 
 }  // namespace morvale

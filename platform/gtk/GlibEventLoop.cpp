@@ -9,35 +9,56 @@
 
 namespace morvale {
 
-// One timer or posted call; GLib owns it through its source and deletes it with the source.
-struct GlibEventLoop::Call {
-  GlibEventLoop* loop;  // null for posted calls, which may come from any thread
-  TimerId id;
-  std::function<void()> fn;
+struct GlibEventLoop::TimerSource {
+  GSource base;
+  GlibEventLoop* loop;
 };
 
-GlibEventLoop::GlibEventLoop() : context_(g_main_context_ref(g_main_context_default())) {}
+GlibEventLoop::GlibEventLoop() : context_(g_main_context_ref(g_main_context_default())) {
+  static GSourceFuncs funcs = {Prepare, Check, Dispatch, nullptr, nullptr, nullptr};
+  timerSource_ = g_source_new(&funcs, sizeof(TimerSource));
+  reinterpret_cast<TimerSource*>(timerSource_)->loop = this;
+  g_source_attach(timerSource_, context_);
+}
 
 GlibEventLoop::~GlibEventLoop() {
-  for (auto& [id, source] : timers_) {
-    g_source_destroy(source);
-    g_source_unref(source);
-  }
+  g_source_destroy(timerSource_);
+  g_source_unref(timerSource_);
   g_main_context_unref(context_);
 }
 
-gboolean GlibEventLoop::Fire(gpointer data) {
-  auto* call = static_cast<Call*>(data);
-  if (call->loop) {
-    auto it = call->loop->timers_.find(call->id);
-    if (it != call->loop->timers_.end()) {
-      g_source_unref(it->second);
-      call->loop->timers_.erase(it);
-    }
+gboolean GlibEventLoop::Prepare(GSource* source, gint* timeoutMs) {
+  GlibEventLoop* loop = reinterpret_cast<TimerSource*>(source)->loop;
+  const auto due = loop->timers_.NextDue();
+  if (!due) {
+    *timeoutMs = -1;
+    return FALSE;
   }
-  // The source is destroyed after this returns; the call must survive its own function.
-  std::function<void()> fn = std::move(call->fn);
-  if (fn) fn();
+  const std::int64_t left = *due - loop->NowMs();
+  *timeoutMs = gint(std::clamp<std::int64_t>(left, 0, G_MAXINT));
+  return left <= 0;
+}
+
+gboolean GlibEventLoop::Check(GSource* source) {
+  GlibEventLoop* loop = reinterpret_cast<TimerSource*>(source)->loop;
+  const auto due = loop->timers_.NextDue();
+  return due && *due <= loop->NowMs();
+}
+
+gboolean GlibEventLoop::Dispatch(GSource* source, GSourceFunc, gpointer) {
+  GlibEventLoop* loop = reinterpret_cast<TimerSource*>(source)->loop;
+  // Only what is due now: a timer that re-arms itself for now runs in the next pass.
+  const std::int64_t now = loop->NowMs();
+  std::function<void()> fn;
+  while (loop->timers_.TakeDue(now, fn)) {
+    std::function<void()> call = std::move(fn);
+    call();
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean GlibEventLoop::RunPosted(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
 }
 
@@ -73,29 +94,17 @@ void GlibEventLoop::Quit() {
 }
 
 EventLoop::TimerId GlibEventLoop::CallAfter(std::int64_t delayMs, std::function<void()> fn) {
-  const TimerId id = nextId_++;
-  GSource* source = g_timeout_source_new(guint(std::clamp<std::int64_t>(delayMs, 0, G_MAXUINT)));
-  g_source_set_callback(source, Fire, new Call{this, id, std::move(fn)},
-                        [](gpointer data) { delete static_cast<Call*>(data); });
-  g_source_attach(source, context_);
-  timers_.emplace(id, source);
-  return id;
+  return timers_.Add(NowMs() + std::max<std::int64_t>(delayMs, 0), std::move(fn));
 }
 
-void GlibEventLoop::Cancel(TimerId id) {
-  auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  g_source_destroy(it->second);
-  g_source_unref(it->second);
-  timers_.erase(it);
-}
+void GlibEventLoop::Cancel(TimerId id) { timers_.Cancel(id); }
 
 void GlibEventLoop::Post(std::function<void()> fn) {
   // Attaching is thread-safe and wakes the context.
   GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(source, Fire, new Call{nullptr, 0, std::move(fn)},
-                        [](gpointer data) { delete static_cast<Call*>(data); });
+  g_source_set_callback(source, RunPosted, new std::function<void()>(std::move(fn)),
+                        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
   g_source_attach(source, context_);
   g_source_unref(source);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The program's event loop: GLib's default main context, which also carries GTK's events.
+// Timers live in one source of their own, so that timers that are due together run in the
+// order of their due times even when the loop comes late.
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 
 #include <glib.h>
 
 #include "platform/EventLoop.h"
+#include "platform/TimerQueue.h"
 
 namespace morvale {
 
@@ -27,13 +29,16 @@ class GlibEventLoop : public EventLoop {
   void Post(std::function<void()> fn) override;
 
  private:
-  struct Call;
-  static gboolean Fire(gpointer data);
+  struct TimerSource;
+  static gboolean RunPosted(gpointer data);
+  static gboolean Prepare(GSource* source, gint* timeoutMs);
+  static gboolean Check(GSource* source);
+  static gboolean Dispatch(GSource* source, GSourceFunc, gpointer);
 
   GMainContext* context_;
+  GSource* timerSource_;
   bool quit_ = false;
-  TimerId nextId_ = 1;
-  std::unordered_map<TimerId, GSource*> timers_;
+  TimerQueue timers_;
 };
 
 }  // namespace morvale

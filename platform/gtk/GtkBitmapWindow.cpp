@@ -15,13 +15,6 @@ Rect Cut(const Rect& r, int width, int height) {
               std::min(r.bottom, height)};
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
 int KeyCode(guint keyval) { return keyval == GDK_KEY_Escape ? kKeyEscape : int(keyval); }
 
 MouseButton ButtonOf(guint button) {
@@ -33,6 +26,35 @@ MouseButton ButtonOf(guint button) {
 }
 
 }  // namespace
+
+// --- PendingPaint ---
+
+PendingPaint::~PendingPaint() {
+  if (idle_) g_source_remove(idle_);
+}
+
+void PendingPaint::Add(const Rect& r, int clientWidth, int clientHeight) {
+  const Rect cut = Cut(r, clientWidth, clientHeight);
+  if (cut.IsEmpty()) return;
+  area_ = area_.IsEmpty() ? cut
+                          : Rect{std::min(area_.left, cut.left), std::min(area_.top, cut.top),
+                                 std::max(area_.right, cut.right),
+                                 std::max(area_.bottom, cut.bottom)};
+  if (!idle_) idle_ = g_idle_add(OnIdle, this);
+}
+
+Rect PendingPaint::Take() {
+  const Rect r = area_;
+  area_ = Rect{};
+  return r;
+}
+
+gboolean PendingPaint::OnIdle(gpointer self) {
+  auto* pending = static_cast<PendingPaint*>(self);
+  pending->idle_ = 0;
+  pending->update_();
+  return G_SOURCE_REMOVE;
+}
 
 // --- BitmapPresenter ---
 
@@ -125,7 +147,6 @@ GtkBitmapWindow::GtkBitmapWindow(int width, int height, const char* title)
 }
 
 GtkBitmapWindow::~GtkBitmapWindow() {
-  if (idlePaint_) g_source_remove(idlePaint_);
   g_signal_handlers_disconnect_by_data(area_, this);
   g_signal_handlers_disconnect_by_data(toplevel_, this);
   gtk_widget_destroy(toplevel_);
@@ -192,25 +213,11 @@ gboolean GtkBitmapWindow::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
   return TRUE;  // the owner decides when the window goes
 }
 
-gboolean GtkBitmapWindow::OnIdlePaint(gpointer self) {
-  auto* w = static_cast<GtkBitmapWindow*>(self);
-  w->idlePaint_ = 0;
-  w->Update();
-  return G_SOURCE_REMOVE;
-}
-
-void GtkBitmapWindow::Invalidate(const Rect& r) {
-  const Rect cut = Cut(r, width_, height_);
-  if (cut.IsEmpty()) return;
-  invalid_ = Union(invalid_, cut);
-  if (!idlePaint_) idlePaint_ = g_idle_add(OnIdlePaint, this);
-}
+void GtkBitmapWindow::Invalidate(const Rect& r) { pending_.Add(r, width_, height_); }
 
 void GtkBitmapWindow::Update() {
-  if (invalid_.IsEmpty()) return;
-  const Rect r = invalid_;
-  invalid_ = Rect{};
-  if (OnPaint) OnPaint(r);
+  const Rect r = pending_.Take();
+  if (!r.IsEmpty() && OnPaint) OnPaint(r);
 }
 
 void GtkBitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {

@@ -5,6 +5,7 @@
 // on any GdkWindow, such as the window xscreensaver hands over.
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/Window.h"
@@ -32,6 +33,29 @@ class BitmapPresenter {
  private:
   cairo_surface_t* surface_ = nullptr;
   int width_ = 0, height_ = 0;
+};
+
+// The area of a window waiting to be repainted. Like the system's paint message, the repaint
+// comes by itself when the loop has nothing else to do, unless Update takes the area first.
+class PendingPaint {
+ public:
+  // update runs from the idle call; it is expected to Take the area.
+  explicit PendingPaint(std::function<void()> update) : update_(std::move(update)) {}
+  ~PendingPaint();
+  PendingPaint(const PendingPaint&) = delete;
+  PendingPaint& operator=(const PendingPaint&) = delete;
+
+  // Adds r, cut to the client area (kept as one bounding rectangle).
+  void Add(const Rect& r, int clientWidth, int clientHeight);
+  // The area, which is empty afterwards.
+  Rect Take();
+
+ private:
+  static gboolean OnIdle(gpointer self);
+
+  std::function<void()> update_;
+  Rect area_;
+  guint idle_ = 0;
 };
 
 class GtkBitmapWindow : public Window {
@@ -67,14 +91,12 @@ class GtkBitmapWindow : public Window {
   static gboolean OnCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
   static gboolean OnFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
-  static gboolean OnIdlePaint(gpointer self);
 
   GtkWidget* toplevel_ = nullptr;
   GtkWidget* area_ = nullptr;
   BitmapPresenter presenter_;
   int width_, height_;
-  Rect invalid_;
-  guint idlePaint_ = 0;
+  PendingPaint pending_{[this] { Update(); }};
   bool inDraw_ = false;  // a draw handler is running: Present fills the buffer only
   bool closed_ = false;
 };
