@@ -26,13 +26,17 @@ void ResetScreenSaver() {
 
 }  // namespace
 
-GdkRectangle PointerMonitorGeometry() {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkSeat* seat = gdk_display_get_default_seat(display);
+Point PointerPosition() {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
   GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  int x = 0, y = 0;
-  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
-  GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y);
+  Point p;
+  if (pointer) gdk_device_get_position(pointer, nullptr, &p.x, &p.y);
+  return p;
+}
+
+GdkRectangle PointerMonitorGeometry() {
+  const Point p = PointerPosition();
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(gdk_display_get_default(), p.x, p.y);
   GdkRectangle geometry{0, 0, 640, 480};
   if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
   return geometry;

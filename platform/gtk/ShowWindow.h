@@ -8,6 +8,8 @@
 
 namespace morvale {
 
+// Where the pointer is, in screen coordinates.
+Point PointerPosition();
 // The geometry of the monitor under the pointer.
 GdkRectangle PointerMonitorGeometry();
 

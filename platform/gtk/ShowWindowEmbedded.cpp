@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/gtk/ShowWindow.h"
 
 // Last: Xlib's macros would clash with names above.
 #include <X11/Xlib.h>
@@ -89,13 +90,7 @@ void GtkEmbeddedShowWindow::Present(const Bitmap& bitmap, const Rect& r) {
   presenter_.Show(window_, r);
 }
 
-Point GtkEmbeddedShowWindow::CursorPos() const {
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window_));
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  int x = 0, y = 0;
-  if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
-  return Point{x, y};
-}
+Point GtkEmbeddedShowWindow::CursorPos() const { return PointerPosition(); }
 
 void GtkEmbeddedShowWindow::Close() {
   if (closed_) return;

@@ -158,6 +158,15 @@ class ShowMode : public ::testing::Test {
     return saver;
   }
 
+  // SIGTERM to the show playing saver: it ends with exit code 0 and its work directory gone.
+  void TerminateAndExpectCleanExit(PlayerProcess& show, const std::string& saver) {
+    const pid_t pid = ProcessWithArgument(saver);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    EXPECT_EQ(show.WaitForExit(), 0);
+    EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+  }
+
   static void PressEscape() { ASSERT_EQ(std::system("xdotool key Escape"), 0); }
 
   ScratchDirectory dir;
@@ -227,11 +236,7 @@ TEST_F(ShowMode, TerminationSignalTakesTheSameWayOut) {
   PlayerProcess show({"/s", "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kSplash; }, 5s));
   ASSERT_TRUE(DirectoryExists(WorkDirectory()));
-  const pid_t pid = ProcessWithArgument(saver);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  EXPECT_EQ(show.WaitForExit(), 0);
-  EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+  TerminateAndExpectCleanExit(show, saver);
 }
 
 TEST_F(ShowMode, XscreensaverModuleDrawsIntoTheGivenWindowAndEndsOnSignal) {
@@ -244,11 +249,7 @@ TEST_F(ShowMode, XscreensaverModuleDrawsIntoTheGivenWindowAndEndsOnSignal) {
   PressEscape();  // input is xscreensaver's business
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(show.Running());
-  const pid_t pid = ProcessWithArgument(saver);
-  ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  EXPECT_EQ(show.WaitForExit(), 0);
-  EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+  TerminateAndExpectCleanExit(show, saver);
 }
 
 TEST_F(ShowMode, BarePlayerPlaysTheTestRunFile) {
