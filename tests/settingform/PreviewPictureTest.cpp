@@ -34,7 +34,7 @@ class PreviewPictureTest : public ::testing::Test {
     WriteFileText(packageFile, packageBytes);
     return LoadPreviewPicture(packageFile, scratch);
   }
-  Bitmap LoadWithPreview(const test::Bytes& image, const std::string& type) {
+  Bitmap LoadWithPreview(const std::string& image, const std::string& type) {
     CustomizeFiles files{"readme", SolidBmp(4, 4, 1, 2, 3), image};
     return Load(MakePackage("[Identify]\nId=p\n" + SizeKeys(files, ".bmp", type), files));
   }
