@@ -47,6 +47,9 @@ GdkFilterReturn GtkEmbeddedShowWindow::Filter(GdkXEvent* xevent, GdkEvent*, gpoi
     w->Invalidate(Rect{e.x, e.y, e.x + e.width, e.y + e.height});
   } else if (event->type == ConfigureNotify) {
     w->Resized(event->xconfigure.width, event->xconfigure.height);
+  } else if (event->type == DestroyNotify) {
+    w->gone_ = true;  // the host took its window away: nothing left to show in
+    w->Close();
   }
   return GDK_FILTER_CONTINUE;
 }
@@ -87,7 +90,13 @@ void GtkEmbeddedShowWindow::Update() {
 
 void GtkEmbeddedShowWindow::Present(const Bitmap& bitmap, const Rect& r) {
   presenter_.CopyIn(bitmap, r);
+  if (gone_) return;
+  // The host may destroy its window at any moment; an error about it must not end the program
+  // before the teardown has run.
+  GdkDisplay* display = gdk_window_get_display(window_);
+  gdk_x11_display_error_trap_push(display);
   presenter_.Show(window_, r);
+  gdk_x11_display_error_trap_pop_ignored(display);
 }
 
 Point GtkEmbeddedShowWindow::CursorPos() const { return PointerPosition(); }

@@ -38,6 +38,7 @@ class GtkEmbeddedShowWindow final : public Window {
   Rect invalid_;
   guint idlePaint_ = 0;
   bool closed_ = false;
+  bool gone_ = false;
 };
 
 }  // namespace morvale

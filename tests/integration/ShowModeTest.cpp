@@ -90,6 +90,10 @@ class XScreen {
     XSync(display_, False);
     return w;
   }
+  void DestroyWindow(::Window w) {
+    XDestroyWindow(display_, w);
+    XSync(display_, False);
+  }
   TColor PixelOf(::Window w, int x, int y) const {
     XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0;
@@ -250,6 +254,16 @@ TEST_F(ShowMode, XscreensaverModuleDrawsIntoTheGivenWindowAndEndsOnSignal) {
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(show.Running());
   TerminateAndExpectCleanExit(show, saver);
+}
+
+TEST_F(ShowMode, XscreensaverModuleEndsCleanlyWhenItsWindowGoes) {
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
+  const ::Window host = screen.MakeWindow(300, 200);
+  PlayerProcess show({"--window-id", std::to_string(host), "--package", saver}, env);
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.PixelOf(host, 150, 100) == kSplash; }, 5s));
+  screen.DestroyWindow(host);
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_FALSE(DirectoryExists(WorkDirectory()));
 }
 
 TEST_F(ShowMode, BarePlayerPlaysTheTestRunFile) {
