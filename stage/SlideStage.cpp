@@ -65,12 +65,7 @@ void TCustomSlideStage::BgPictureChanged() {
   if (BgMode_ != bmNone && !Painting_) RequestRepaint();
 }
 
-void TCustomSlideStage::SetPicture(const morvale::Picture& picture) {
-  Picture_ = picture;
-  PictureChanged();
-}
-
-void TCustomSlideStage::SetPicture(morvale::Picture&& picture) {
+void TCustomSlideStage::SetPicture(morvale::Picture picture) {
   Picture_ = std::move(picture);
   PictureChanged();
 }
@@ -84,12 +79,7 @@ void TCustomSlideStage::LoadPicture(const std::string& path) {
   SetPicture(morvale::Picture::LoadFromFile(path));
 }
 
-void TCustomSlideStage::SetBgPicture(const morvale::Picture& picture) {
-  BgPicture_ = picture;
-  BgPictureChanged();
-}
-
-void TCustomSlideStage::SetBgPicture(morvale::Picture&& picture) {
+void TCustomSlideStage::SetBgPicture(morvale::Picture picture) {
   BgPicture_ = std::move(picture);
   BgPictureChanged();
 }

@@ -75,15 +75,13 @@ class TCustomSlideStage {
 
   // The picture to bring in. Every change (set, load, clear) raises OnChange.
   const morvale::Picture& Picture() const { return Picture_; }
-  void SetPicture(const morvale::Picture& picture);
-  void SetPicture(morvale::Picture&& picture);
+  void SetPicture(morvale::Picture picture);
   void ClearPicture();
   // Throws std::runtime_error naming the file when it cannot be decoded; the picture is kept.
   void LoadPicture(const std::string& path);
 
   const morvale::Picture& BgPicture() const { return BgPicture_; }
-  void SetBgPicture(const morvale::Picture& picture);
-  void SetBgPicture(morvale::Picture&& picture);
+  void SetBgPicture(morvale::Picture picture);
   void ClearBgPicture();
   void LoadBgPicture(const std::string& path);
   TBackgroundMode BgMode() const { return BgMode_; }
