@@ -47,10 +47,12 @@ gboolean GlibEventLoop::Check(GSource* source) {
 
 gboolean GlibEventLoop::Dispatch(GSource* source, GSourceFunc, gpointer) {
   GlibEventLoop* loop = reinterpret_cast<TimerSource*>(source)->loop;
-  // Only what is due now: a timer that re-arms itself for now runs in the next pass.
+  // Only what was due when the pass began: a timer that re-arms itself for now runs in the
+  // next pass, after the other sources have had their turn.
   const std::int64_t now = loop->NowMs();
+  std::size_t budget = loop->timers_.Size();
   std::function<void()> fn;
-  while (loop->timers_.TakeDue(now, fn)) {
+  while (budget-- > 0 && loop->timers_.TakeDue(now, fn)) {
     std::function<void()> call = std::move(fn);
     call();
   }
