@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -56,8 +57,18 @@ std::unique_ptr<XImage, ImageDestroyer> MakeImage(Display* display, const XWindo
   // XDestroyImage frees data with free().
   image->data = static_cast<char*>(std::calloc(std::size_t(image->bytes_per_line) * h, 1));
   if (!image->data) throw std::runtime_error("out of memory for the preview image");
+  // The usual 24-bit visual stored in 32-bit little-endian pixels: whole pixels at once.
+  const bool plain32 = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                       visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+                       visual->blue_mask == 0xFF;
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* row = picture.Row(y);
+    if (plain32) {
+      auto* out = reinterpret_cast<std::uint32_t*>(image->data + std::size_t(y) * image->bytes_per_line);
+      for (int x = 0; x < w; ++x)
+        out[x] = std::uint32_t(row[3 * x]) | std::uint32_t(row[3 * x + 1]) << 8 | std::uint32_t(row[3 * x + 2]) << 16;
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       const std::uint8_t* p = row + 3 * x;
       XPutPixel(image, x, y,
