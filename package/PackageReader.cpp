@@ -113,10 +113,14 @@ void PackageReader::CopyTo(std::int64_t offset, std::int64_t size,
   if (out < 0) throw std::runtime_error("cannot create " + destination + ": " + std::strerror(errno));
   try {
     // The kernel copies without a trip through our memory where it can; a plain read and
-    // write loop does the rest (other file systems, or what the kernel declined).
+    // write loop does the rest (other file systems, or what the kernel declined). From an
+    // offset off a page boundary, as stored files mostly lie, the kernel's copy is much slower
+    // than the loop through a buffer, so it is used for page-aligned files only.
     loff_t in = offset;
     std::int64_t left = size;
-    while (left > 0) {
+    constexpr std::int64_t kPage = 4096;
+    constexpr int kBufferShift = 18;  // 256 KiB: stays in the cache between read and write
+    while (left > 0 && in % kPage == 0) {
       ssize_t n = ::copy_file_range(fd_, &in, out, nullptr, static_cast<std::size_t>(left), 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
@@ -124,7 +128,7 @@ void PackageReader::CopyTo(std::int64_t offset, std::int64_t size,
     }
     std::vector<char> buffer;
     while (left > 0) {
-      if (buffer.empty()) buffer.resize(1 << 20);
+      if (buffer.empty()) buffer.resize(std::size_t(1) << kBufferShift);
       std::int64_t chunk = std::min<std::int64_t>(left, static_cast<std::int64_t>(buffer.size()));
       ReadFully(fd_, buffer.data(), chunk, in, path_);
       WriteAll(out, buffer.data(), static_cast<std::size_t>(chunk), destination);
