@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include "integration/ConfigureAndPreviewProcess.h"
+#include "integration/PlayerProcess.h"
 #include "platform/IniFile.h"
 #include "support/ScratchDirectory.h"
 

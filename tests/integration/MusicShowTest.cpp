@@ -1,12 +1,6 @@
 // The show with two music files and a picture sound, played by the real program under the X
 // server into a silent real-time sink. What plays is read from the files the program holds
 // open, as the players open each file for the time it plays.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,17 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include "integration/PlayerProcess.h"
 #include "support/BmpWriter.h"
 #include "support/ScratchDirectory.h"
 #include "support/WavWriter.h"
-
-extern char** environ;
 
 namespace morvale {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using test::ChildProcess;
+using test::PlayerProcess;
 using test::ScratchDirectory;
 
 const std::string kBin = MORVALE_BIN_DIR;
@@ -45,70 +41,6 @@ std::vector<std::string> OpenFiles(pid_t pid) {
   return files;
 }
 
-// A child process with some environment variables of the test's own and its output in a file;
-// killed if it is still running when the test ends.
-class ChildProcess {
- public:
-  ChildProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv,
-               const std::string& logPath) {
-    std::vector<std::string> env = extraEnv;
-    const auto overridden = [&extraEnv](const std::string& entry) {
-      const std::string name = entry.substr(0, entry.find('=') + 1);
-      for (const std::string& e : extraEnv)
-        if (e.starts_with(name)) return true;
-      return false;
-    };
-    for (char** e = environ; *e; ++e)
-      if (!overridden(*e)) env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  // Asked to end first, so that an X server takes its lock and socket with it.
-  ~ChildProcess() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (WaitForExit(3000) == -1 && pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  pid_t Pid() const { return pid_; }
-  // False once the process has ended (its exit code is then no longer kept).
-  bool Running() {
-    WaitForExit(0);
-    return pid_ > 0;
-  }
-  // The exit code, or -1 when the process did not end within timeoutMs or ended by a signal.
-  int WaitForExit(int timeoutMs) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (pid_ > 0) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      if (Clock::now() >= deadline) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
 // An X server of this test's own: a full-screen show ends when another window takes the focus,
 // so it must not share the display with tests running beside it.
 class PrivateXServer {
@@ -120,11 +52,9 @@ class PrivateXServer {
       display_ = ":" + std::to_string(n);
       server_ = std::make_unique<ChildProcess>(
           std::vector<std::string>{"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-          std::vector<std::string>{}, logPath);
+          std::map<std::string, std::string>{}, logPath);
       const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      const auto deadline = Clock::now() + std::chrono::seconds(10);
-      while (server_->Running() && !fs::exists(socket) && Clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ChildProcess::WaitUntil([&] { return !server_->Running() || fs::exists(socket); }, 10s);
       // Another test may have taken the number at the same moment; then its server stays.
       if (!server_->Running() || !fs::exists(socket)) server_.reset();
     }
@@ -163,17 +93,18 @@ class MusicShowTest : public ::testing::Test {
   }
 
   // Starts the show on the private display, into a silent real-time sink.
-  std::unique_ptr<ChildProcess> StartShow(std::vector<std::string> env = {}) {
-    env.insert(env.begin(), {"DISPLAY=" + x.Display(), "MORVALE_AUDIO_SINK=fakesink sync=true",
-                             "XDG_RUNTIME_DIR=" + home.Path(), "XDG_CONFIG_HOME=" + (home / "config")});
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{kBin + "/morvalesaver", "--package", saver, "/s"}, env, log);
+  std::unique_ptr<PlayerProcess> StartShow(std::map<std::string, std::string> env = {}) {
+    env.insert({{"DISPLAY", x.Display()},
+                {"MORVALE_AUDIO_SINK", "fakesink sync=true"},
+                {"XDG_RUNTIME_DIR", home.Path()},
+                {"XDG_CONFIG_HOME", home / "config"}});
+    return std::make_unique<PlayerProcess>(std::vector<std::string>{"--package", saver, "/s"}, env, log);
   }
   // Ends the show as the viewer does; its exit code.
-  int PressEscape(ChildProcess& show) {
+  int PressEscape(PlayerProcess& show) {
     const std::string escape = "DISPLAY=" + x.Display() + " xdotool key Escape >/dev/null 2>&1";
     EXPECT_EQ(std::system(escape.c_str()), 0);
-    return show.WaitForExit(5000);
+    return show.WaitForExit(5s);
   }
   std::string Log() const { return test::ReadFileText(log); }
 
@@ -185,7 +116,7 @@ class MusicShowTest : public ::testing::Test {
 };
 
 TEST_F(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
-  std::unique_ptr<ChildProcess> show = StartShow();
+  std::unique_ptr<PlayerProcess> show = StartShow();
   ASSERT_GT(show->Pid(), 0);
 
   // First and last moment each sound file was seen open, in ms from the start.
@@ -219,9 +150,9 @@ TEST_F(MusicShowTest, PlaysBothMusicFilesInTurnAndThePictureSound) {
 TEST_F(MusicShowTest, WithoutGStreamerPlugInsTheShowGoesOnSilently) {
   const std::string none = home / "no-plugins";
   fs::create_directories(none);
-  std::unique_ptr<ChildProcess> show = StartShow({"GST_PLUGIN_SYSTEM_PATH_1_0=" + none,
-                                                  "GST_PLUGIN_PATH_1_0=" + none,
-                                                  "GST_REGISTRY_1_0=" + none + "/registry.bin"});
+  std::unique_ptr<PlayerProcess> show = StartShow({{"GST_PLUGIN_SYSTEM_PATH_1_0", none},
+                                                   {"GST_PLUGIN_PATH_1_0", none},
+                                                   {"GST_REGISTRY_1_0", none + "/registry.bin"}});
   ASSERT_GT(show->Pid(), 0);
   // Past the start of the music and of the first scene.
   std::this_thread::sleep_for(std::chrono::milliseconds(4500));

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "integration/ConfigureAndPreviewProcess.h"
+#include "integration/PlayerProcess.h"
 #include "platform/Bitmap.h"
 #include "screensaver/PreviewBuiltinPicture.h"
 #include "screensaver/PreviewPicture.h"

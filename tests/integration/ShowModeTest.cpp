@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "integration/ConfigureAndPreviewProcess.h"
+#include "integration/PlayerProcess.h"
 #include "platform/FileSystem.h"
 #include "platform/Picture.h"
 #include "support/BmpWriter.h"
@@ -119,22 +118,6 @@ class XScreen {
   Display* display_;
 };
 
-// The process whose command line holds exactly this argument (a path unique to the test).
-pid_t ProcessWithArgument(const std::string& argument) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string cmdline = ReadFileText(entry.path().string() + "/cmdline");
-    for (std::size_t at = 0; at < cmdline.size(); at = cmdline.find('\0', at) + 1) {
-      if (cmdline.compare(at, cmdline.find('\0', at) - at, argument) == 0) return std::stoi(name);
-      if (cmdline.find('\0', at) == std::string::npos) break;
-    }
-  }
-  return -1;
-}
-
 class ShowMode : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -162,11 +145,10 @@ class ShowMode : public ::testing::Test {
     return saver;
   }
 
-  // SIGTERM to the show playing saver: it ends with exit code 0 and its work directory gone.
-  void TerminateAndExpectCleanExit(PlayerProcess& show, const std::string& saver) {
-    const pid_t pid = ProcessWithArgument(saver);
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  // SIGTERM to the show: it ends with exit code 0 and its work directory gone.
+  void TerminateAndExpectCleanExit(PlayerProcess& show) {
+    ASSERT_GT(show.Pid(), 0);
+    ASSERT_TRUE(show.Signal(SIGTERM));
     EXPECT_EQ(show.WaitForExit(), 0);
     EXPECT_FALSE(DirectoryExists(WorkDirectory()));
   }
@@ -240,7 +222,7 @@ TEST_F(ShowMode, TerminationSignalTakesTheSameWayOut) {
   PlayerProcess show({"/s", "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kSplash; }, 5s));
   ASSERT_TRUE(DirectoryExists(WorkDirectory()));
-  TerminateAndExpectCleanExit(show, saver);
+  TerminateAndExpectCleanExit(show);
 }
 
 TEST_F(ShowMode, XscreensaverModuleDrawsIntoTheGivenWindowAndEndsOnSignal) {
@@ -253,7 +235,7 @@ TEST_F(ShowMode, XscreensaverModuleDrawsIntoTheGivenWindowAndEndsOnSignal) {
   PressEscape();  // input is xscreensaver's business
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(show.Running());
-  TerminateAndExpectCleanExit(show, saver);
+  TerminateAndExpectCleanExit(show);
 }
 
 TEST_F(ShowMode, XscreensaverModuleEndsCleanlyWhenItsWindowGoes) {

@@ -1,0 +1,96 @@
+#include "integration/PlayerProcess.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+extern char** environ;
+
+namespace morvale::test {
+namespace {
+
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& env) {
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry(*e);
+    if (!env.count(entry.substr(0, entry.find('=')))) entries.push_back(entry);
+  }
+  for (const auto& [name, value] : env) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+std::vector<std::string> PlayerCommand(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{std::string(MORVALE_BIN_DIR) + "/morvalesaver"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                           const std::string& logPath) {
+  std::vector<std::string> argStrings = argv;
+  std::vector<std::string> envStrings = EnvironmentWith(env);
+  std::vector<char*> args = NullTerminated(argStrings);
+  std::vector<char*> envp = NullTerminated(envStrings);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!logPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
+  if (args[0] == nullptr || ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+    pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+ChildProcess::~ChildProcess() {
+  if (!Signal(SIGTERM)) return;
+  if (WaitForExit(std::chrono::seconds(3)) == -1 && !exited_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool ChildProcess::Running() {
+  Poll();
+  return Started() && !exited_;
+}
+
+bool ChildProcess::Signal(int signal) { return Running() && ::kill(pid_, signal) == 0; }
+
+int ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  if (!Started() || !WaitUntil([this] { return !Running(); }, timeout)) return -1;
+  return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+bool ChildProcess::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void ChildProcess::Poll() {
+  if (pid_ <= 0 || exited_) return;
+  if (::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+}
+
+PlayerProcess::PlayerProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                             const std::string& logPath)
+    : ChildProcess(PlayerCommand(args), env, logPath) {}
+
+}  // namespace morvale::test
