@@ -27,35 +27,6 @@ MouseButton ButtonOf(guint button) {
 
 }  // namespace
 
-// --- PendingPaint ---
-
-PendingPaint::~PendingPaint() {
-  if (idle_) g_source_remove(idle_);
-}
-
-void PendingPaint::Add(const Rect& r, int clientWidth, int clientHeight) {
-  const Rect cut = Cut(r, clientWidth, clientHeight);
-  if (cut.IsEmpty()) return;
-  area_ = area_.IsEmpty() ? cut
-                          : Rect{std::min(area_.left, cut.left), std::min(area_.top, cut.top),
-                                 std::max(area_.right, cut.right),
-                                 std::max(area_.bottom, cut.bottom)};
-  if (!idle_) idle_ = g_idle_add(OnIdle, this);
-}
-
-Rect PendingPaint::Take() {
-  const Rect r = area_;
-  area_ = Rect{};
-  return r;
-}
-
-gboolean PendingPaint::OnIdle(gpointer self) {
-  auto* pending = static_cast<PendingPaint*>(self);
-  pending->idle_ = 0;
-  pending->update_();
-  return G_SOURCE_REMOVE;
-}
-
 // --- BitmapPresenter ---
 
 BitmapPresenter::~BitmapPresenter() {

@@ -1,6 +1,5 @@
 #include "platform/gtk/ShowWindowEmbedded.h"
 
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -34,7 +33,6 @@ GtkEmbeddedShowWindow::GtkEmbeddedShowWindow(unsigned long windowId) {
 }
 
 GtkEmbeddedShowWindow::~GtkEmbeddedShowWindow() {
-  if (idlePaint_) g_source_remove(idlePaint_);
   gdk_window_remove_filter(window_, Filter, this);
   g_object_unref(window_);
 }
@@ -63,29 +61,11 @@ void GtkEmbeddedShowWindow::Resized(int width, int height) {
   Invalidate(Rect{0, 0, width, height});
 }
 
-gboolean GtkEmbeddedShowWindow::OnIdlePaint(gpointer self) {
-  auto* w = static_cast<GtkEmbeddedShowWindow*>(self);
-  w->idlePaint_ = 0;
-  w->Update();
-  return G_SOURCE_REMOVE;
-}
-
-void GtkEmbeddedShowWindow::Invalidate(const Rect& r) {
-  const Rect cut{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
-                 std::min(r.bottom, height_)};
-  if (cut.IsEmpty()) return;
-  invalid_ = invalid_.IsEmpty()
-                 ? cut
-                 : Rect{std::min(invalid_.left, cut.left), std::min(invalid_.top, cut.top),
-                        std::max(invalid_.right, cut.right), std::max(invalid_.bottom, cut.bottom)};
-  if (!idlePaint_) idlePaint_ = g_idle_add(OnIdlePaint, this);
-}
+void GtkEmbeddedShowWindow::Invalidate(const Rect& r) { pending_.Add(r, width_, height_); }
 
 void GtkEmbeddedShowWindow::Update() {
-  if (invalid_.IsEmpty()) return;
-  const Rect r = invalid_;
-  invalid_ = Rect{};
-  if (OnPaint) OnPaint(r);
+  const Rect r = pending_.Take();
+  if (!r.IsEmpty() && OnPaint) OnPaint(r);
 }
 
 void GtkEmbeddedShowWindow::Present(const Bitmap& bitmap, const Rect& r) {

@@ -6,6 +6,7 @@
 
 #include "platform/Window.h"
 #include "platform/gtk/GtkBitmapWindow.h"
+#include "platform/gtk/PendingPaint.h"
 
 namespace morvale {
 
@@ -29,14 +30,12 @@ class GtkEmbeddedShowWindow final : public Window {
 
  private:
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
-  static gboolean OnIdlePaint(gpointer self);
   void Resized(int width, int height);
 
   GdkWindow* window_ = nullptr;
   BitmapPresenter presenter_;
   int width_ = 0, height_ = 0;
-  Rect invalid_;
-  guint idlePaint_ = 0;
+  PendingPaint pending_{[this] { Update(); }};
   bool closed_ = false;
   bool gone_ = false;
 };
