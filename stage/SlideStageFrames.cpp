@@ -67,6 +67,16 @@ void TCustomSlideStage::InvalidateArea(const Rect& r) {
 
 void TCustomSlideStage::Paint(const Rect& r) {
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
+  // The buffer already holds what earlier paints showed: while the sizes stay as they are,
+  // only the area being painted changes, so a frame costs no copy of the whole screen.
+  if (BufferBitmap_.Width() == width && BufferBitmap_.Height() == height &&
+      ScreenBitmap_.Width() == width && ScreenBitmap_.Height() == height) {
+    const Rect area{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
+                    std::min(r.bottom, height)};
+    if (!area.IsEmpty()) CopyRect(BufferBitmap_, area, ScreenBitmap_, area);
+    window_.Present(BufferBitmap_, r);
+    return;
+  }
   BufferBitmap_.SetSize(width, height);
   if (ScreenBitmap_.Empty()) {
     Fill(BufferBitmap_, BufferBitmap_.Bounds(), Color_);
