@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/Arith.h"
-#include "platform/Raster.h"
-#include "platform/Region.h"
+#include "raster/Raster.h"
+#include "raster/Region.h"
 
 namespace morvale {
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Arith.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
 

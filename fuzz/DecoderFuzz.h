@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <exception>
 
-#include "platform/Bitmap.h"
-#include "platform/ImageLimits.h"
+#include "raster/Bitmap.h"
+#include "raster/ImageLimits.h"
 
 namespace morvale {
 

@@ -8,7 +8,7 @@
 
 #include "platform/EventLoop.h"
 #include "platform/MediaPlayer.h"
-#include "platform/SettingsDialog.h"
+#include "settingform/SettingsDialogView.h"
 #include "platform/Text.h"
 #include "platform/WebAddress.h"
 #include "platform/Window.h"

@@ -3,7 +3,7 @@
 // The backend (Pango on Linux) implements it.
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace morvale {
 

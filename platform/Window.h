@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "raster/Bitmap.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 

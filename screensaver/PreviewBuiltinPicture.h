@@ -1,7 +1,7 @@
 #pragma once
 // The picture the preview draws when the package has none, or has one that cannot be decoded:
 // 152 x 112 pixels, drawn in code.
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace morvale {
 

@@ -9,7 +9,7 @@
 #include "package/PackageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "screensaver/PreviewBuiltinPicture.h"
 #include "settingform/StoredPicture.h"
 

@@ -3,8 +3,8 @@
 // the package has none or it cannot be decoded.
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "raster/Bitmap.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 

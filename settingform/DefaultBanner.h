@@ -1,7 +1,7 @@
 #pragma once
 // The banner the settings dialog shows until a package brings its own: 415 x 63 pixels, drawn
 // in code so the program carries no picture file.
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace morvale {
 

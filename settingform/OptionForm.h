@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SettingsDialog.h"
+#include "settingform/SettingsDialogView.h"
 #include "platform/WebAddress.h"
 
 namespace morvale {

@@ -7,7 +7,7 @@
 
 #include "package/PackageLayout.h"
 #include "package/PackageReader.h"
-#include "platform/Picture.h"
+#include "raster/Picture.h"
 
 namespace morvale {
 

@@ -2,7 +2,7 @@
 // The choices of the scene loop and the exit handlers, as plain functions of the show model.
 #include <array>
 
-#include "platform/Geometry.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 

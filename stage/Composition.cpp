@@ -1,7 +1,7 @@
 #include "stage/Composition.h"
 
 #include "platform/Arith.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 

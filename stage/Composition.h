@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Picture.h"
+#include "raster/Bitmap.h"
+#include "raster/Picture.h"
 #include "platform/Text.h"
 
 namespace morvale {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/Arith.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {

@@ -4,7 +4,7 @@
 // and adds its events; the tools, the style tests and the benchmarks call it directly.
 #include <functional>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 #include "stage/FrameState.h"
 
 namespace morvale {

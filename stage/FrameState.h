@@ -3,9 +3,9 @@
 #include <functional>
 #include <optional>
 
-#include "platform/Bitmap.h"
-#include "platform/Raster.h"
-#include "platform/Region.h"
+#include "raster/Bitmap.h"
+#include "raster/Raster.h"
+#include "raster/Region.h"
 
 namespace morvale {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 #include "platform/EventLoop.h"
-#include "platform/Picture.h"
+#include "raster/Picture.h"
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "stage/Composition.h"

@@ -2,7 +2,7 @@
 // painting the window from the last frame.
 #include <algorithm>
 
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/ScopedFlag.h"
 #include "stage/SlideStage.h"

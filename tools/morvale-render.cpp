@@ -13,8 +13,8 @@
 
 #include "platform/Arith.h"
 #include "platform/Backend.h"
-#include "platform/Picture.h"
-#include "platform/Raster.h"
+#include "raster/Picture.h"
+#include "raster/Raster.h"
 #include "stage/Composition.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/Backend.h"
-#include "platform/ClipSpans.h"
+#include "raster/ClipSpans.h"
 
 namespace morvale {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ClipSpans.h"
+#include "raster/ClipSpans.h"
 
 namespace morvale {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <utility>
 
-#include "platform/Geometry.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/Backend.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 

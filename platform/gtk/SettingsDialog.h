@@ -7,7 +7,7 @@
 
 #include <map>
 
-#include "platform/SettingsDialog.h"
+#include "settingform/SettingsDialogView.h"
 
 namespace morvale {
 

@@ -4,7 +4,7 @@
 // image through it.
 #include <optional>
 
-#include "platform/Region.h"
+#include "raster/Region.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {

@@ -1,6 +1,6 @@
 #pragma once
 // Styles that work on the pixels of the screen bitmap themselves: the fade and the pivots.
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {

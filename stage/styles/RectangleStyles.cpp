@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/ClipSpans.h"
-#include "platform/Raster.h"
+#include "raster/ClipSpans.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 

@@ -2,7 +2,7 @@
 // Styles 1..57: the new image comes in as one to four rectangle copies (expand, slide, reveal,
 // magnify, two pieces, unroll, build-up, closing frame, quarters). Each rule copies its pieces
 // but the last and leaves D and S on the last piece, which the frame's completion step copies.
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {

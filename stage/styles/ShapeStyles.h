@@ -1,7 +1,7 @@
 #pragma once
 // Region styles made of one or a few geometric shapes: curved, circular and diagonal reveals,
 // sweeps, the starburst and the triangular shred.
-#include "platform/Region.h"
+#include "raster/Region.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/VirtualEventLoop.h"
+#include "tests/support/VirtualEventLoop.h"
 
 namespace morvale {
 namespace {

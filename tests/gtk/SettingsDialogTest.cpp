@@ -11,7 +11,7 @@
 
 #include "platform/IniFile.h"
 #include "settingform/OptionForm.h"
-#include "settingform/PackageFixture.h"
+#include "support/CustomizePackage.h"
 
 namespace morvale {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/Picture.h"
+#include "raster/Picture.h"
 #include "stage/Composition.h"
 #include "stage/FrameRenderer.h"
 #include "support/BmpWriter.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Backend.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "platform/gtk/PangoTextRenderer.h"
 
 namespace morvale {

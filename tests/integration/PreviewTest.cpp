@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "integration/PlayerProcess.h"
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 #include "screensaver/PreviewBuiltinPicture.h"
 #include "screensaver/PreviewPicture.h"
 #include "support/BmpWriter.h"

@@ -14,7 +14,7 @@
 
 #include "integration/PlayerProcess.h"
 #include "platform/FileSystem.h"
-#include "platform/Picture.h"
+#include "raster/Picture.h"
 #include "support/BmpWriter.h"
 #include "support/ScratchDirectory.h"
 

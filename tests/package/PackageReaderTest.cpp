@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PackageFixture.h"
+#include "support/PackageBytes.h"
 #include "package/PackageLayout.h"
 #include "package/PackageReader.h"
 #include "support/ScratchDirectory.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PackageFixture.h"
+#include "support/PackageBytes.h"
 #include "package/Unpacker.h"
 #include "package/WorkDirectory.h"
 #include "platform/FileSystem.h"

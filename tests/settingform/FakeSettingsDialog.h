@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SettingsDialog.h"
+#include "settingform/SettingsDialogView.h"
 
 namespace morvale::test {
 

@@ -9,7 +9,7 @@
 #include "platform/IniFile.h"
 #include "settingform/DefaultBanner.h"
 #include "settingform/FakeSettingsDialog.h"
-#include "settingform/PackageFixture.h"
+#include "support/CustomizePackage.h"
 
 namespace morvale {
 namespace {

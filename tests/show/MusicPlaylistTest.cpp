@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Arith.h"
-#include "platform/VirtualEventLoop.h"
+#include "tests/support/VirtualEventLoop.h"
 #include "support/FakeMediaPlayer.h"
 #include "support/ScratchDirectory.h"
 

@@ -12,7 +12,7 @@
 #include "support/FakeMediaPlayer.h"
 #include "support/FakeWindow.h"
 #include "support/ScratchDirectory.h"
-#include "platform/VirtualEventLoop.h"
+#include "tests/support/VirtualEventLoop.h"
 #include "show/ScreensaverForm.h"
 
 namespace morvale::test {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "RecordingTextRenderer.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "stage/Composition.h"
 #include "support/PixelMasks.h"
 

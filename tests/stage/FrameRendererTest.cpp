@@ -6,7 +6,7 @@
 
 #include "support/PixelMasks.h"
 #include "platform/Arith.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
 

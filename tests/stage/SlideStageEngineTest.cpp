@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "StageFixture.h"
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 namespace {

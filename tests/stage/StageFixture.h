@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/VirtualEventLoop.h"
+#include "tests/support/VirtualEventLoop.h"
 #include "stage/SlideStage.h"
 #include "support/FakeWindow.h"
 #include "support/PixelMasks.h"

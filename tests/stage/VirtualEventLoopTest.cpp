@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/VirtualEventLoop.h"
+#include "tests/support/VirtualEventLoop.h"
 
 namespace morvale {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/styles/RectangleStyles.h"
 

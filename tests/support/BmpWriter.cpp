@@ -1,6 +1,6 @@
 #include "support/BmpWriter.h"
 
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 #include "support/ImageFixtures.h"
 
 namespace morvale::test {

@@ -3,8 +3,8 @@
 // pixel back as a colour value.
 #include <string>
 
-#include "platform/Bitmap.h"
-#include "platform/Geometry.h"
+#include "raster/Bitmap.h"
+#include "raster/Geometry.h"
 
 namespace morvale::test {
 

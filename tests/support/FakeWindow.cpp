@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 #include "platform/Window.h"
 
 namespace morvale {

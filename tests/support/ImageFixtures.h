@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace morvale::test {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Bitmap.h"
-#include "platform/Region.h"
+#include "raster/Bitmap.h"
+#include "raster/Region.h"
 
 namespace morvale::testing {
 

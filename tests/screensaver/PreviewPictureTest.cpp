@@ -6,7 +6,7 @@
 
 #include "screensaver/PreviewBuiltinPicture.h"
 #include "settingform/DefaultBanner.h"
-#include "settingform/PackageFixture.h"
+#include "support/CustomizePackage.h"
 
 namespace morvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Picture.h"
+#include "raster/Picture.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/BmpDecoder.h"
-#include "platform/GifDecoder.h"
-#include "platform/JpegDecoder.h"
-#include "platform/Raster.h"
+#include "raster/decoders/BmpDecoder.h"
+#include "raster/decoders/GifDecoder.h"
+#include "raster/decoders/JpegDecoder.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 

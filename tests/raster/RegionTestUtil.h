@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Region.h"
+#include "raster/Region.h"
 
 namespace morvale::test {
 

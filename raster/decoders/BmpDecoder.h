@@ -1,7 +1,7 @@
 #pragma once
 // Windows bitmap files, read by our own code.
-#include "platform/Bitmap.h"
-#include "platform/ImageLimits.h"
+#include "raster/Bitmap.h"
+#include "raster/ImageLimits.h"
 
 namespace morvale {
 

@@ -3,8 +3,8 @@
 // so drawing loops test the clip once per span and never per pixel.
 #include <algorithm>
 
-#include "platform/Geometry.h"
-#include "platform/Region.h"
+#include "raster/Geometry.h"
+#include "raster/Region.h"
 
 namespace morvale {
 

@@ -2,7 +2,7 @@
 // A picture: nothing, or a decoded image (JPEG, GIF or Windows bitmap file).
 #include <string>
 
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace morvale {
 

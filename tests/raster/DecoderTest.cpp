@@ -5,11 +5,11 @@
 #include <string>
 
 #include "support/ImageFixtures.h"
-#include "platform/BmpDecoder.h"
-#include "platform/GifDecoder.h"
-#include "platform/JpegDecoder.h"
-#include "platform/Picture.h"
-#include "platform/Raster.h"
+#include "raster/decoders/BmpDecoder.h"
+#include "raster/decoders/GifDecoder.h"
+#include "raster/decoders/JpegDecoder.h"
+#include "raster/Picture.h"
+#include "raster/Raster.h"
 
 namespace morvale {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/BmpDecoder.h"
+#include "raster/decoders/BmpDecoder.h"
 
 #include <bit>
 #include <cstring>

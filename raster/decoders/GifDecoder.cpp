@@ -1,4 +1,4 @@
-#include "platform/GifDecoder.h"
+#include "raster/decoders/GifDecoder.h"
 
 #include <gif_lib.h>
 

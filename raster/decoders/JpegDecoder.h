@@ -1,7 +1,7 @@
 #pragma once
 // JPEG pictures through libjpeg-turbo, decoded straight into blue-green-red rows.
-#include "platform/Bitmap.h"
-#include "platform/ImageLimits.h"
+#include "raster/Bitmap.h"
+#include "raster/ImageLimits.h"
 
 namespace morvale {
 

@@ -1,12 +1,12 @@
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
 
-#include "platform/Bitmap.h"
-#include "platform/Region.h"
+#include "raster/Bitmap.h"
+#include "raster/Region.h"
 
 namespace morvale {
 namespace {

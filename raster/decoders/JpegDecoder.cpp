@@ -1,4 +1,4 @@
-#include "platform/JpegDecoder.h"
+#include "raster/decoders/JpegDecoder.h"
 
 // clang-format off
 #include <cstdio>  // jpeglib.h needs FILE

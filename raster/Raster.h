@@ -1,7 +1,7 @@
 #pragma once
 // Copies and fills on 24-bit bitmaps. Every operation honours the destination's clip and
 // drops whatever falls outside the destination bitmap.
-#include "platform/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace morvale {
 

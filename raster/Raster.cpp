@@ -1,10 +1,10 @@
-#include "platform/Raster.h"
+#include "raster/Raster.h"
 
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include "platform/ClipSpans.h"
+#include "raster/ClipSpans.h"
 
 namespace morvale {
 

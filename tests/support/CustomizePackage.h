@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/BmpWriter.h"
+#include "support/PackageBytes.h"
 #include "support/ImageFixtures.h"
 #include "support/ScratchDirectory.h"
 
@@ -20,23 +21,17 @@ struct CustomizeFiles {
   std::string preview;  // empty: none
 };
 
-inline void AppendInt32(std::string& out, std::int32_t v) {
-  auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) out.push_back(char((u >> (8 * i)) & 0xFF));
-}
-
 // The package file: player bytes, readme, banner, preview image, manifest, trailer. The
 // manifest is given whole; SizeKeys gives the keys that describe the stored files.
 inline std::string MakePackage(const std::string& manifest, const CustomizeFiles& files,
-                         std::int32_t flag = 1) {
-  std::string out = "#!player stand-in\n";
-  out += files.readme;
-  out += files.banner;
-  out += files.preview;
-  out += manifest;
-  AppendInt32(out, std::int32_t(manifest.size()));
-  AppendInt32(out, flag);
-  return out;
+                               std::int32_t flag = 1) {
+  PackageBytes package;
+  package.player = "#!player stand-in\n";
+  package.manifest = manifest;
+  package.flag = flag;
+  // Reading order: the preview lies just before the manifest, the readme first in the file.
+  for (const std::string* f : {&files.preview, &files.banner, &files.readme}) package.stored.push_back(*f);
+  return package.Bytes();
 }
 
 inline std::string SizeKeys(const CustomizeFiles& files, const std::string& bannerType = ".bmp",

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/Geometry.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 

@@ -1,7 +1,7 @@
 #pragma once
 // GIF pictures through giflib: the first image, placed on its logical screen over black.
-#include "platform/Bitmap.h"
-#include "platform/ImageLimits.h"
+#include "raster/Bitmap.h"
+#include "raster/ImageLimits.h"
 
 namespace morvale {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/Geometry.h"
-#include "platform/Region.h"
+#include "raster/Geometry.h"
+#include "raster/Region.h"
 
 namespace morvale {
 

@@ -1,4 +1,4 @@
-#include "platform/VirtualEventLoop.h"
+#include "tests/support/VirtualEventLoop.h"
 
 #include <algorithm>
 #include <limits>
