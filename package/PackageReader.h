@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileSystem.h"
+
 namespace morvale {
 
 // "package is damaged: ..." and the like; the message names the key or field at fault.
@@ -17,8 +19,8 @@ class PackageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The file that holds the package: the executable itself (packageOption empty, through
-// /proc/self/exe) or the file named by --package. Its base name names the user settings file.
+// The file that holds the package: the executable itself (packageOption empty) or the file
+// named by --package. Its base name names the user settings file.
 std::string PackageFilePath(const std::string& packageOption);
 
 // A position that moves backwards through the package, checked at every move.
@@ -31,8 +33,6 @@ class ReadCursor {
   // the cursor there. `what` names the size key in errors. A negative size, or one that reaches
   // before the start of the file, throws PackageError.
   std::int64_t Take(std::int64_t size, std::string_view what);
-  // Moves back over `size` bytes without reading them; checked like Take.
-  void PassOver(std::int64_t size, std::string_view what) { Take(size, what); }
 
  private:
   std::int64_t position_;
@@ -65,8 +65,9 @@ class PackageReader {
 
  private:
   std::int32_t ReadInt32At(std::int64_t offset) const;
+  void ReadFully(std::int64_t offset, void* data, std::size_t size) const;
   std::string path_;
-  int fd_ = -1;
+  File file_;
   std::int64_t size_ = 0;
 };
 

@@ -1,11 +1,5 @@
 #include "package/Unpacker.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
-
 #include "package/WorkDirectory.h"
 #include "platform/FileSystem.h"
 
@@ -31,8 +25,7 @@ void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>
   for (const StoredFile& f : files) {
     const std::string relative = RelativePath(f);
     const std::string sub = directory + "/" + relative.substr(0, relative.find('/'));
-    if (::mkdir(sub.c_str(), 0700) != 0 && errno != EEXIST)
-      throw std::runtime_error("cannot create " + sub + ": " + std::strerror(errno));
+    MakePrivateDirectoryIfMissing(sub);
     reader.CopyTo(f.Offset, f.Size, directory + "/" + relative);
   }
 }
@@ -62,10 +55,6 @@ CustomizeContent ReadCustomizeContent(const PackageReader& reader) {
   content.Content = ReadManifest(ProfileText(content.ManifestText), ManifestKind::Package);
   content.Files = LayOutPackage(content.Content, reader.ManifestStart(), LayoutExtent::Customize);
   return content;
-}
-
-std::vector<char> ReadStoredFile(const PackageReader& reader, const StoredFile& file) {
-  return reader.ReadAt(file.Offset, file.Size);
 }
 
 }  // namespace morvale

@@ -39,7 +39,4 @@ struct CustomizeContent {
 };
 CustomizeContent ReadCustomizeContent(const PackageReader& reader);
 
-// The bytes of one stored file.
-std::vector<char> ReadStoredFile(const PackageReader& reader, const StoredFile& file);
-
 }  // namespace morvale

@@ -1,8 +1,5 @@
 #include "package/UserSettings.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <stdexcept>
 
 #include "package/PackageReader.h"
@@ -17,10 +14,13 @@ constexpr std::string_view kExitSection = "ExitOption";
 
 // The settings directory is made when first needed, by the first write.
 void EnsureParentDirectory(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (ec) throw std::runtime_error("Unable to write to " + path);
+  const std::size_t cut = path.find_last_of(kPathSeparators);
+  if (cut == std::string::npos || cut == 0) return;
+  try {
+    MakeDirectories(path.substr(0, cut));
+  } catch (const std::runtime_error&) {
+    throw std::runtime_error("Unable to write to " + path);
+  }
 }
 
 UserSettings ReadFromFile(const IniFile& file) {
@@ -65,7 +65,7 @@ UserSettings ReadUserSettingsForShow(const std::string& settingsPath, const Mani
 UserSettings OpenUserSettingsForDialog(const std::string& settingsPath, const Manifest& manifest) {
   if (UserSettingsApply(settingsPath, manifest)) return ReadFromFile(IniFile(settingsPath));
   EnsureParentDirectory(settingsPath);
-  if (FileExists(settingsPath) && ::unlink(settingsPath.c_str()) != 0)
+  if (FileExists(settingsPath) && !RemoveFile(settingsPath))
     throw std::runtime_error("Unable to write to " + settingsPath);
   IniFile(settingsPath).WriteString("Identify", "Id", manifest.Identify.Id);
   return PackageDefaults(manifest);

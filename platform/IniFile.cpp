@@ -1,12 +1,5 @@
 #include "platform/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 
 #include "platform/FileSystem.h"
@@ -112,43 +105,17 @@ void CheckWritable(std::string_view what, std::string_view text, std::string_vie
                                   "\" cannot be written: it holds a line break or a separator");
 }
 
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = -1;
-  std::int64_t mtimeSec = 0;
-  long mtimeNsec = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const struct stat& st) {
-  return FileIdentity{st.st_dev, st.st_ino, st.st_size, static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                      st.st_mtim.tv_nsec};
-}
-
 // Reads the whole file; nothing when it cannot be read (missing file: every read gives the
-// default). The identity is taken from the open descriptor, so text and identity match.
-std::optional<std::string> ReadWholeFile(const std::string& path, FileIdentity* identity) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
+// default). The stamp is taken from the open file, so text and stamp match.
+std::optional<std::string> ReadProfileFile(const std::string& path, FileStamp* stamp) {
+  try {
+    const File file = File::OpenForReading(path);
+    if (stamp) *stamp = file.Stamp();
+    const std::vector<std::uint8_t> bytes = file.ReadAll();
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const std::runtime_error&) {
     return std::nullopt;
   }
-  if (identity) *identity = *IdentityOf(st);
-  std::string text;
-  text.resize(static_cast<std::size_t>(st.st_size));
-  std::size_t got = 0;
-  while (got < text.size()) {
-    ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  text.resize(got);
-  return text;
 }
 
 }  // namespace
@@ -183,18 +150,6 @@ std::string FormatProfileValue(std::string_view value) {
 }
 
 // ---------------------------------------------------------------------------------------------
-
-bool ProfileReader::SectionExists(std::string_view section) const {
-  for (const std::string& name : ReadSections())
-    if (SameName(name, section)) return true;
-  return false;
-}
-
-bool ProfileReader::ValueExists(std::string_view section, std::string_view key) const {
-  for (const std::string& name : ReadSection(section))
-    if (SameName(name, key)) return true;
-  return false;
-}
 
 std::int32_t ProfileReader::ReadInteger(std::string_view section, std::string_view key,
                                         std::int32_t defaultValue) const {
@@ -257,30 +212,24 @@ std::vector<std::string> ProfileText::ReadSection(std::string_view section) cons
 // ---------------------------------------------------------------------------------------------
 
 struct IniFile::Cache {
-  std::optional<FileIdentity> identity;  // nothing: the file was missing or unreadable
+  std::optional<FileStamp> stamp;  // nothing: the file was missing or unreadable
   ProfileText text;
   bool valid = false;
 };
 
-IniFile::IniFile(std::string path) : cache_(std::make_unique<Cache>()) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  path_ = ec ? std::move(path) : absolute.string();
-}
+IniFile::IniFile(std::string path)
+    : path_(AbsolutePath(path)), cache_(std::make_unique<Cache>()) {}
 
 IniFile::~IniFile() = default;
 
 const ProfileText& IniFile::Current() const {
   // The cheap check first: a stat per read, a parse only when the file changed.
-  struct stat st {};
-  std::optional<FileIdentity> now;
-  if (::stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) now = IdentityOf(st);
-  if (cache_->valid && cache_->identity == now) return cache_->text;
+  if (cache_->valid && cache_->stamp == StampOf(path_)) return cache_->text;
 
-  FileIdentity read{};
-  std::optional<std::string> text = ReadWholeFile(path_, &read);
+  FileStamp read{};
+  std::optional<std::string> text = ReadProfileFile(path_, &read);
   cache_->text = text ? ProfileText(*text) : ProfileText();
-  cache_->identity = text ? std::optional<FileIdentity>(read) : std::nullopt;
+  cache_->stamp = text ? std::optional<FileStamp>(read) : std::nullopt;
   cache_->valid = true;
   return cache_->text;
 }
@@ -303,7 +252,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   if (Trim(section).empty() || Trim(key).empty())
     throw std::invalid_argument("profile section and key names must not be empty");
 
-  std::string old = ReadWholeFile(path_, nullptr).value_or("");
+  std::string old = ReadProfileFile(path_, nullptr).value_or("");
   std::string_view body = WithoutByteOrderMark(old);
   const char* eol = body.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   const std::string pair = std::string(key) + "=" + FormatProfileValue(value);
@@ -357,24 +306,22 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
   // Write a new file beside the old and move it over, so a failed write never leaves half a
   // file behind. The new file keeps the old one's permissions.
-  const std::string temp = path_ + ".tmp" + std::to_string(::getpid());
-  struct stat st {};
-  const bool existed = ::stat(path_.c_str(), &st) == 0;
-  const mode_t mode = existed ? (st.st_mode & 07777) : 0644;
-  auto fail = [&] {
-    ::unlink(temp.c_str());
-    throw std::runtime_error("Unable to write to " + path_);
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-  if (fd < 0) throw std::runtime_error("Unable to write to " + path_);
+  const std::string temp = ReplacementPathFor(path_);
+  const std::optional<unsigned> kept = PermissionsOf(path_);
+  bool created = false;
   try {
-    WriteAll(fd, out.data(), out.size(), temp);
+    {
+      File file = File::Create(temp, kept.value_or(0644));
+      created = true;
+      file.Write(out);
+      if (kept) file.SetPermissions(*kept);  // the creation mode went through the umask
+      file.Close();
+    }
+    ReplaceFile(path_, temp);
   } catch (const std::runtime_error&) {
-    ::close(fd);
-    fail();
+    if (created) RemoveFile(temp);
+    throw std::runtime_error("Unable to write to " + path_);
   }
-  if (existed) ::fchmod(fd, mode);
-  if (::close(fd) != 0 || ::rename(temp.c_str(), path_.c_str()) != 0) fail();
   cache_->valid = false;
 }
 

@@ -38,8 +38,6 @@ class ProfileReader {
   // Names of the keys of one section, in file order, each once.
   virtual std::vector<std::string> ReadSection(std::string_view section) const = 0;
 
-  bool SectionExists(std::string_view section) const;
-  bool ValueExists(std::string_view section, std::string_view key) const;
   std::int32_t ReadInteger(std::string_view section, std::string_view key,
                            std::int32_t defaultValue) const;
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
@@ -96,9 +94,6 @@ class IniFile final : public ProfileReader {
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
-
-  // Writes are on disk as soon as each call returns; kept for callers that flush explicitly.
-  void UpdateFile() {}
 
  private:
   struct Cache;

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-#include <vector>
 
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
@@ -16,37 +12,22 @@ namespace morvale {
 
 namespace {
 
-std::string LowerExtension(const std::string& path) {
+std::string LowerExtension(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t dot = path.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string ext = path.substr(dot);
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  std::string ext(path.substr(dot));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return ext;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the file");
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read the file");
-  return bytes;
-}
-
 }  // namespace
 
-Picture Picture::LoadFromFile(const std::string& path) {
-  try {
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-    const std::string ext = LowerExtension(path);
-    if (ext == ".jpg" || ext == ".jpeg") return FromBitmap(DecodeJpeg(bytes));
-    if (ext == ".gif") return FromBitmap(DecodeGif(bytes));
-    return FromBitmap(DecodeBmp(bytes));
-  } catch (const std::bad_alloc&) {
-    throw std::runtime_error("cannot load picture \"" + path + "\": out of memory");
-  } catch (const std::exception& e) {
-    throw std::runtime_error("cannot load picture \"" + path + "\": " + e.what());
-  }
+Picture Picture::Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType) {
+  const std::string ext = LowerExtension(fileNameOrType);
+  if (ext == ".jpg" || ext == ".jpeg") return FromBitmap(DecodeJpeg(bytes));
+  if (ext == ".gif") return FromBitmap(DecodeGif(bytes));
+  return FromBitmap(DecodeBmp(bytes));
 }
 
 Picture Picture::FromBitmap(Bitmap bitmap) {

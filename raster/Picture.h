@@ -1,6 +1,8 @@
 #pragma once
 // A picture: nothing, or a decoded image (JPEG, GIF or Windows bitmap file).
-#include <string>
+#include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "raster/Bitmap.h"
 
@@ -9,9 +11,11 @@ namespace morvale {
 class Picture {
  public:
   Picture() = default;
-  // Chooses the decoder by the lower-cased extension (".jpg"/".jpeg", ".gif", else a Windows
-  // bitmap file). Throws std::runtime_error naming the file when it cannot be decoded.
-  static Picture LoadFromFile(const std::string& path);
+  // Decodes the bytes of a picture file. The decoder follows the lower-cased extension of
+  // fileNameOrType, a file name or a bare type such as ".jpg" (".jpg"/".jpeg", ".gif", else a
+  // Windows bitmap file). Throws std::runtime_error saying what is wrong with the bytes;
+  // loading from a path is LoadPictureFile (platform/PictureFile.h).
+  static Picture Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType);
   static Picture FromBitmap(Bitmap bitmap);
 
   bool HasGraphic() const { return !image_.Empty(); }

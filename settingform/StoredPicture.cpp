@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <exception>
 
-#include <unistd.h>
-
 #include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
 
 namespace morvale {
 
@@ -14,8 +13,8 @@ namespace {
 // Removes the scratch file however the decoding ends.
 class ScratchFile {
  public:
-  explicit ScratchFile(std::string path) : path_(std::move(path)) { ::unlink(path_.c_str()); }
-  ~ScratchFile() { ::unlink(path_.c_str()); }
+  explicit ScratchFile(std::string path) : path_(std::move(path)) { RemoveFile(path_); }
+  ~ScratchFile() { RemoveFile(path_); }
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;
 
@@ -31,7 +30,7 @@ std::optional<Picture> LoadStoredPicture(const PackageReader& reader, const Stor
   reader.CopyTo(file.Offset, file.Size, scratchPath);
   if (!FileExists(scratchPath)) return std::nullopt;
   try {
-    Picture picture = Picture::LoadFromFile(scratchPath);
+    Picture picture = LoadPictureFile(scratchPath);
     if (picture.HasGraphic()) return picture;
     std::fprintf(stderr, "morvalesaver: the stored %s is an empty picture.\n", RoleName(file.Role));
   } catch (const std::exception& e) {

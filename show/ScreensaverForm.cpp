@@ -9,6 +9,7 @@
 
 #include "package/WorkDirectory.h"
 #include "platform/Arith.h"
+#include "platform/PictureFile.h"
 #include "platform/FileSystem.h"
 #include "show/SceneRules.h"
 
@@ -195,7 +196,7 @@ void TScreensaverForm::BringInPicture(int c) {
   }
   Picture image;
   try {
-    image = Picture::LoadFromFile(picture.PictureFile);
+    image = LoadPictureFile(picture.PictureFile);
   } catch (const std::exception&) {
     ReenableScreenTimer();  // skipped without a message, the interval kept
     return;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/PictureFile.h"
 #include "stage/AnimateThread.h"
 
 namespace morvale {
@@ -76,7 +77,7 @@ void TCustomSlideStage::ClearPicture() {
 }
 
 void TCustomSlideStage::LoadPicture(const std::string& path) {
-  SetPicture(morvale::Picture::LoadFromFile(path));
+  SetPicture(morvale::LoadPictureFile(path));
 }
 
 void TCustomSlideStage::SetBgPicture(morvale::Picture picture) {
@@ -90,7 +91,7 @@ void TCustomSlideStage::ClearBgPicture() {
 }
 
 void TCustomSlideStage::LoadBgPicture(const std::string& path) {
-  SetBgPicture(morvale::Picture::LoadFromFile(path));
+  SetBgPicture(morvale::LoadPictureFile(path));
 }
 
 void TCustomSlideStage::SetBgMode(TBackgroundMode mode) {

@@ -1,8 +1,5 @@
 // morvale-pack: builds screen-saver packages from a source profile file, lists them and
 // unpacks them.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -231,7 +228,7 @@ int Build(const std::vector<std::string>& args) {
       throw;
     }
   }
-  ::chmod(partPath.c_str(), bare ? 0644 : 0755);
+  fs::permissions(partPath, bare ? fs::perms(0644) : fs::perms(0755), ec);
   fs::rename(partPath, outPath);
   std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), files.size(), text.size(),
               bare ? ", no player" : "");

@@ -1,7 +1,5 @@
 // morvale-render: renders transition frames the way the slide stage draws them, to PNG or BMP
 // files: one frame, every frame of a run, or a contact sheet of all 128 styles.
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -13,6 +11,8 @@
 
 #include "platform/Arith.h"
 #include "platform/Backend.h"
+#include "platform/ImageFile.h"
+#include "platform/PictureFile.h"
 #include "raster/Picture.h"
 #include "raster/Raster.h"
 #include "stage/Composition.h"
@@ -170,30 +170,8 @@ Options ParseArguments(int argc, char** argv) {
 void WriteImage(const Bitmap& bitmap, const std::string& path) {
   std::string ext = fs::path(path).extension().string();
   for (char& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-  const char* type = ext == ".png" ? "png" : ext == ".bmp" ? "bmp" : nullptr;
-  if (!type) throw UsageError(path + ": the output must end in .png or .bmp");
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bitmap.Width(), bitmap.Height());
-  if (!pixbuf) throw std::runtime_error(path + ": out of memory");
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  for (int y = 0; y < bitmap.Height(); ++y) {
-    const std::uint8_t* from = bitmap.Row(y);
-    guchar* to = pixels + std::size_t(y) * stride;
-    for (int x = 0; x < bitmap.Width(); ++x, from += 3, to += 3) {
-      to[0] = from[2];
-      to[1] = from[1];
-      to[2] = from[0];
-    }
-  }
-  GError* error = nullptr;
-  const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), type, &error, nullptr);
-  g_object_unref(pixbuf);
-  if (!saved) {
-    const std::string why = error ? error->message : "cannot write";
-    if (error) g_error_free(error);
-    throw std::runtime_error(path + ": " + why);
-  }
+  if (ext != ".png" && ext != ".bmp") throw UsageError(path + ": the output must end in .png or .bmp");
+  SaveImageFile(bitmap, path);
 }
 
 struct Scene {
@@ -201,8 +179,8 @@ struct Scene {
 };
 
 Scene Compose(const Options& o, TextRenderer* text) {
-  const Picture oldPicture = Picture::LoadFromFile(o.oldPath);
-  const Picture newPicture = Picture::LoadFromFile(o.newPath);
+  const Picture oldPicture = LoadPictureFile(o.oldPath);
+  const Picture newPicture = LoadPictureFile(o.newPath);
   Scene scene{Bitmap(o.width, o.height), Bitmap(o.width, o.height)};
   CompositionSettings settings = o.composition;
   settings.picture = &oldPicture;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/PictureFile.h"
 #include "raster/Picture.h"
 #include "stage/Composition.h"
 #include "stage/FrameRenderer.h"
@@ -54,7 +55,7 @@ TEST_F(RenderTool, OneFrameIsTheRenderersFrame) {
                         0);
     Bitmap expected;
     RenderTransitionFrame(style, 40, 4, Composed(oldPicture), Composed(newPicture), expected);
-    EXPECT_TRUE(Picture::LoadFromFile(out).Image() == expected) << style;
+    EXPECT_TRUE(LoadPictureFile(out).Image() == expected) << style;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "integration/PlayerProcess.h"
 #include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
 #include "raster/Picture.h"
 #include "support/BmpWriter.h"
 #include "support/ScratchDirectory.h"
@@ -196,7 +197,7 @@ TEST_F(ShowMode, LoadingScreenSplashFirstPictureThenEscape) {
   EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kSplash; }, 5s));
   EXPECT_TRUE(DirectoryExists(WorkDirectory()));
 
-  const Bitmap want = Picture::LoadFromFile(expected).Image();
+  const Bitmap want = LoadPictureFile(expected).Image();
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() != kSplash; }, 5s));
   std::this_thread::sleep_for(200ms);
   const Bitmap shot = screen.Shot();

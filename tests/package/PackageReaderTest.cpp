@@ -78,7 +78,7 @@ TEST(PackageReader, ReadsOutsideTheFileAreRefused) {
 TEST(ReadCursor, MovesBackAndRefusesToPassTheStart) {
   ReadCursor cursor(100);
   EXPECT_EQ(cursor.Take(30, "A"), 70);
-  cursor.PassOver(0, "B");
+  EXPECT_EQ(cursor.Take(0, "B"), 70);  // an empty stored file
   EXPECT_EQ(cursor.Position(), 70);
   EXPECT_THROW(cursor.Take(71, "C"), PackageError);
   EXPECT_THROW(cursor.Take(-1, "D"), PackageError);

@@ -132,7 +132,7 @@ TEST_F(UnpackerTest, TheDialogAndThePreviewTakeTheirFilesWithoutTheFlag) {
   auto bytes = [&](StoredFileRole role) {
     const StoredFile* f = FindStoredFile(content.Files, role);
     EXPECT_NE(f, nullptr);
-    std::vector<char> b = f ? ReadStoredFile(reader, *f) : std::vector<char>();
+    std::vector<char> b = f ? reader.ReadAt(f->Offset, f->Size) : std::vector<char>();
     return std::string(b.begin(), b.end());
   };
   EXPECT_EQ(bytes(StoredFileRole::PreviewImage), "PREVIEW");

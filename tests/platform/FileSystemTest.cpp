@@ -17,33 +17,41 @@ namespace {
 using test::ScopedEnv;
 using test::ScratchDirectory;
 
-TEST(FileNames, BaseNameExtensionAndDecoderTests) {
+TEST(FileNames, BaseNameAndExtensionSplitAtThePlatformsSeparators) {
   struct Case {
     const char* path;
     const char* base;
     const char* extension;
-    bool jpeg;
-    bool gif;
+    // Split at '/' and '\\', as on Windows: only where a backslash is in the path.
+    const char* windowsBase = nullptr;
+    const char* windowsExtension = nullptr;
   };
   const Case cases[] = {
-      {"/opt/savers/my.show.scr", "my.show", ".scr", false, false},
-      {"Sunset.scr", "Sunset", ".scr", false, false},
-      {"/usr/bin/morvalesaver", "morvalesaver", "", false, false},
-      {"/some.dir/noext", "noext", "", false, false},
-      {"/p/Picture12.jpg", "Picture12", ".jpg", true, false},
-      {"/p/PICTURE.JPEG", "PICTURE", ".JPEG", true, false},
-      {"/p/a.jpg.gif", "a.jpg", ".gif", false, true},
-      {"/p/a.GiF", "a", ".GiF", false, true},
-      {"/p/jpg", "jpg", "", false, false},
-      {"/p/a.jpgx", "a", ".jpgx", false, false},
-      {"", "", "", false, false},
+      {"/opt/savers/my.show.scr", "my.show", ".scr"},
+      {"Sunset.scr", "Sunset", ".scr"},
+      {"/usr/bin/morvalesaver", "morvalesaver", ""},
+      {"/some.dir/noext", "noext", ""},
+      {"/p/PICTURE.JPEG", "PICTURE", ".JPEG"},
+      {"/p/a.jpg.gif", "a.jpg", ".gif"},
+      {"/p/jpg", "jpg", ""},
+      {".gif", "", ".gif"},
+      {"", "", ""},
+      {"C:\\Savers\\My Show.scr", "C:\\Savers\\My Show", ".scr", "My Show", ".scr"},
+      {"C:\\some.dir\\noext", "C:\\some", ".dir\\noext", "noext", ""},
+      {"D:/mixed\\dir.x/Sunset.scr", "Sunset", ".scr", "Sunset", ".scr"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BaseName(c.path), c.base) << c.path;
-    EXPECT_EQ(FileExtension(c.path), c.extension) << c.path;
-    EXPECT_EQ(IsJpegFileName(c.path), c.jpeg) << c.path;
-    EXPECT_EQ(IsGifFileName(c.path), c.gif) << c.path;
+    EXPECT_EQ(BaseName(c.path, "/"), c.base) << c.path;
+    EXPECT_EQ(FileExtension(c.path, "/"), c.extension) << c.path;
+    EXPECT_EQ(BaseName(c.path, "/\\"), c.windowsBase ? c.windowsBase : c.base) << c.path;
+    EXPECT_EQ(FileExtension(c.path, "/\\"), c.windowsExtension ? c.windowsExtension : c.extension)
+        << c.path;
+    // Without a choice, the rule of the platform built for.
+    EXPECT_EQ(BaseName(c.path), BaseName(c.path, kPathSeparators)) << c.path;
   }
+#ifndef _WIN32
+  EXPECT_EQ(kPathSeparators, "/");
+#endif
 }
 
 TEST(Directories, TemporaryAndSettingsDirectoriesFollowTheEnvironment) {
@@ -66,12 +74,41 @@ TEST(Directories, TemporaryAndSettingsDirectoriesFollowTheEnvironment) {
   }
 }
 
-TEST(Directories, TheSettingsDirectoryIsCreatedWhenAsked) {
+TEST(Directories, MakeDirectoriesCreatesTheMissingParents) {
   ScratchDirectory dir;
   ScopedEnv config("XDG_CONFIG_HOME", (dir / "deep/config").c_str());
   EXPECT_FALSE(DirectoryExists(SettingsDirectory()));
-  EXPECT_EQ(EnsureSettingsDirectory(), dir / "deep/config/morvalesaver");
-  EXPECT_TRUE(DirectoryExists(SettingsDirectory()));
+  MakeDirectories(SettingsDirectory());
+  EXPECT_TRUE(DirectoryExists(dir / "deep/config/morvalesaver"));
+  MakeDirectories(SettingsDirectory());  // there already: fine
+  const std::string file = dir.Write("file", "x");
+  EXPECT_THROW(MakeDirectories(file + "/below"), std::runtime_error);
+}
+
+TEST(Directories, APrivateDirectoryIsClosedAndNeverTakesWhatIsThere) {
+  ScratchDirectory dir;
+  const std::string made = dir / "private";
+  MakePrivateDirectory(made);
+  struct stat st {};
+  ASSERT_EQ(::lstat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_THROW(MakePrivateDirectory(made), std::runtime_error);
+  EXPECT_THROW(MakePrivateDirectory(dir.Write("file", "x")), std::runtime_error);
+  EXPECT_THROW(MakePrivateDirectory(dir / "missing/child"), std::runtime_error);
+
+  EXPECT_FALSE(MakePrivateDirectoryIfMissing(made));
+  EXPECT_TRUE(MakePrivateDirectoryIfMissing(dir / "second"));
+  EXPECT_TRUE(DirectoryExists(dir / "second"));
+}
+
+TEST(ProgramFile, IsThisProgramsAbsolutePath) {
+  const std::string self = ProgramFilePath();
+  EXPECT_EQ(self.front(), '/');
+  EXPECT_EQ(BaseName(self), "test_platform");
+  EXPECT_TRUE(FileExists(self));
+  EXPECT_EQ(AbsolutePath("rel.ini").front(), '/');
+  EXPECT_EQ(AbsolutePath("/a/b.ini"), "/a/b.ini");
 }
 
 class PrivateDirectoryTest : public ::testing::Test {

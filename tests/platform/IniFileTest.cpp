@@ -80,9 +80,7 @@ TEST(ProfileText, NamesCompareWithoutCaseAndTheFirstValueCounts) {
   EXPECT_EQ(profile.ReadString("", "orphan", "none"), "none");
   EXPECT_EQ(profile.ReadSections(), (std::vector<std::string>{"userSetting", "Other"}));
   EXPECT_EQ(profile.ReadSection("USERSETTING"), (std::vector<std::string>{"transitionstep", "Extra"}));
-  EXPECT_TRUE(profile.ValueExists("UserSetting", "extra"));
-  EXPECT_FALSE(profile.ValueExists("Other", "Extra"));
-  EXPECT_TRUE(profile.SectionExists("other"));
+  EXPECT_EQ(profile.ReadSection("other"), (std::vector<std::string>{"Key"}));
 }
 
 TEST(ProfileText, BooleansAreIntegers) {

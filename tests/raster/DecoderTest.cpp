@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "support/ImageFixtures.h"
@@ -235,24 +234,7 @@ TEST(GifDecoder, RefusesBadFilesWithAClearError) {
   }
 }
 
-class PictureFiles : public testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("morvale-picture-test-" + std::to_string(::getpid()) + "-" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Write(const std::string& name, const Bytes& bytes) {
-    const std::string path = (dir_ / name).string();
-    test::WriteFile(path, bytes);
-    return path;
-  }
-  std::filesystem::path dir_;
-};
-
-TEST_F(PictureFiles, TheExtensionChoosesTheDecoder) {
+TEST(PictureDecode, TheExtensionChoosesTheDecoder) {
   const Bytes bmp = test::WriteBmp({5, 3, 24, false, 40, 0, {}, {}, 0, Packed24});
   const Bytes jpeg = test::EncodeJpeg(Blocks(16, 8));
   const Bytes gif = test::EncodeGif(4, 2, kGifPalette, {{0, 0, 4, 2, false, -1, {}, [](int, int) { return std::uint8_t(1); }}});
@@ -261,28 +243,26 @@ TEST_F(PictureFiles, TheExtensionChoosesTheDecoder) {
     const Bytes& bytes;
     int width, height;
   } cases[] = {
-      {"photo.jpg", jpeg, 16, 8}, {"PHOTO.JPEG", jpeg, 16, 8}, {"anim.Gif", gif, 4, 2},
-      {"picture.bmp", bmp, 5, 3}, {"picture.dat", bmp, 5, 3},  {"no.extension.d/picture", bmp, 5, 3},
+      {"photo.jpg", jpeg, 16, 8},   {"PHOTO.JPEG", jpeg, 16, 8},  {"anim.Gif", gif, 4, 2},
+      {".gif", gif, 4, 2},          {"picture.bmp", bmp, 5, 3},   {"picture.dat", bmp, 5, 3},
+      {"no.extension.d/picture", bmp, 5, 3}, {"", bmp, 5, 3},
   };
-  std::filesystem::create_directories(dir_ / "no.extension.d");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Picture p = Picture::LoadFromFile(Write(c.name, c.bytes));
+    const Picture p = Picture::Decode(c.bytes, c.name);
     EXPECT_TRUE(p.HasGraphic());
     EXPECT_EQ(p.Width(), c.width);
     EXPECT_EQ(p.Height(), c.height);
   }
 }
 
-TEST_F(PictureFiles, ErrorsNameTheFile) {
+TEST(PictureDecode, BytesOfAnotherKindAreRefused) {
   const Bytes jpeg = test::EncodeJpeg(Blocks(16, 8));
-  const std::string cases[] = {Write("photo.gif", jpeg), Write("photo.bmp", jpeg),
-                               Write("broken.jpg", Bytes(jpeg.begin(), jpeg.begin() + 100)),
-                               (dir_ / "missing.jpg").string()};
-  for (const std::string& path : cases) {
-    SCOPED_TRACE(path);
-    ExpectFailure([&] { Picture::LoadFromFile(path); }, "\"" + path + "\"");
+  for (const char* name : {"photo.gif", "photo.bmp"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(Picture::Decode(jpeg, name), std::runtime_error);
   }
+  EXPECT_THROW(Picture::Decode(Bytes(jpeg.begin(), jpeg.begin() + 100), "broken.jpg"), std::runtime_error);
 }
 
 TEST(Picture, EmptyUntilItHoldsAnImageAndDrawsScaled) {
