@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ScratchDirectory.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 
 namespace morvale {
@@ -167,6 +168,31 @@ TEST_F(IniFileTest, ARefusedWriteNamesTheFile) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + unwritable);
   }
+}
+
+// The new text goes to a file beside the old one first; when that or the move fails, the old
+// file stays whole and nothing is left beside it.
+TEST_F(IniFileTest, AFailedWriteKeepsTheOldFile) {
+  auto expectRefused = [&](const std::string& target) {
+    try {
+      IniFile(target).WriteString("S", "K", "new");
+      ADD_FAILURE() << "the write should have failed";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Unable to write to " + target);
+    }
+  };
+  // The new file cannot be made: a directory stands where it goes.
+  test::WriteFileText(path, "[S]\nK=old\n");
+  dir.Write("settings.ini" + ReplacementPathFor(path).substr(path.size()) + "/inside", "x");
+  expectRefused(path);
+  EXPECT_EQ(ReadFileText(path), "[S]\nK=old\n");
+
+  // The new file is written but cannot take the place of a directory; it is removed again.
+  const std::string folder = dir / "folder.ini";
+  dir.Write("folder.ini/inside", "x");
+  expectRefused(folder);
+  EXPECT_EQ(ReadFileText(folder + "/inside"), "x");
+  EXPECT_FALSE(FileExists(ReplacementPathFor(folder)));
 }
 
 TEST_F(IniFileTest, TextThatWouldAddLinesIsRefused) {

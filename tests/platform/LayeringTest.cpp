@@ -1,0 +1,103 @@
+// Nothing above platform/, and nothing in platform/ outside its OS folders, includes an OS or
+// toolkit header: the portable layers must build for every target unchanged.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace morvale {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders that hold portable code, and the folders of platform/ that may call the OS.
+const char* const kPortableFolders[] = {"raster",  "package", "stage", "show", "settingform",
+                                        "screensaver", "tools", "platform"};
+const char* const kOsFolders[] = {"platform/posix", "platform/gtk", "platform/gst", "platform/win32"};
+
+// The header an #include line names, or "" for any other line.
+std::string IncludedHeader(std::string_view line) {
+  const std::size_t hash = line.find_first_not_of(" \t");
+  if (hash == std::string_view::npos || line[hash] != '#') return {};
+  line.remove_prefix(hash + 1);
+  line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+  if (line.substr(0, 7) != "include") return {};
+  line.remove_prefix(7);
+  const std::size_t open = line.find_first_of("<\"");
+  if (open == std::string_view::npos) return {};
+  const char close = line[open] == '<' ? '>' : '"';
+  const std::size_t end = line.find(close, open + 1);
+  if (end == std::string_view::npos) return {};
+  return std::string(line.substr(open + 1, end - open - 1));
+}
+
+bool IsOsHeader(std::string header) {
+  for (char& c : header) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kHeaders[] = {"unistd.h", "fcntl.h",  "dirent.h", "windows.h",
+                                         "io.h",     "direct.h", "pthread.h", "poll.h",
+                                         "termios.h", "dlfcn.h", "shlobj.h", "shellapi.h",
+                                         "process.h"};
+  static const char* const kFolders[] = {"sys/",  "linux/", "asm/",  "glib", "gio/",  "gtk/",
+                                         "gdk/",  "gdk-pixbuf/", "gst/", "x11/", "pango/",
+                                         "cairo", "xcb/", "wayland"};
+  for (const char* h : kHeaders)
+    if (header == h) return true;
+  for (const char* f : kFolders)
+    if (header.rfind(f, 0) == 0) return true;
+  // The Win32 headers: windows.h, winbase.h, winuser.h and the like.
+  const bool topLevel = header.find('/') == std::string::npos;
+  return topLevel && header.rfind("win", 0) == 0 && header.ends_with(".h");
+}
+
+TEST(Layering, TheCheckKnowsAnOsHeaderWhenItSeesOne) {
+  struct Case {
+    const char* line;
+    bool os;
+  };
+  const Case cases[] = {
+      {"#include <unistd.h>", true},       {"#  include <sys/stat.h>", true},
+      {"#include <Windows.h>", true},      {"#include <glib-object.h>", true},
+      {"#include <gtk/gtk.h>", true},      {"#include <gdk-pixbuf/gdk-pixbuf.h>", true},
+      {"#include <gst/gst.h>", true},      {"#include <X11/Xlib.h>", true},
+      {"#include <winbase.h>", true},      {"  #include \"fcntl.h\"", true},
+      {"#include <string>", false},        {"#include <filesystem>", false},
+      {"#include <jpeglib.h>", false},     {"#include \"platform/FileSystem.h\"", false},
+      {"// #include <unistd.h>", false},   {"#include <cstdio>  // not <unistd.h>", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsOsHeader(IncludedHeader(c.line)), c.os) << c.line;
+}
+
+TEST(Layering, NoOsHeaderAbovePlatformOrInItsPortablePart) {
+  const fs::path root = MORVALE_SOURCE_DIR;
+  std::vector<std::string> offences;
+  std::size_t filesRead = 0;
+  for (const char* folder : kPortableFolders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+      const std::string relative = path.lexically_relative(root).generic_string();
+      if (std::any_of(std::begin(kOsFolders), std::end(kOsFolders),
+                      [&](const char* os) { return relative.rfind(std::string(os) + "/", 0) == 0; }))
+        continue;
+      std::ifstream in(path);
+      ASSERT_TRUE(in) << "cannot read " << relative;
+      ++filesRead;
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number)
+        if (const std::string header = IncludedHeader(line); IsOsHeader(header))
+          offences.push_back(relative + ":" + std::to_string(number) + ": #include <" + header + ">");
+    }
+  }
+  EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << root;
+  std::string list;
+  for (const std::string& o : offences) list += "\n  " + o;
+  EXPECT_TRUE(offences.empty()) << "OS headers belong in platform/posix, gtk, gst or win32:" << list;
+}
+
+}  // namespace
+}  // namespace morvale
