@@ -8,12 +8,6 @@
 
 namespace morvale {
 
-inline Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  return r.IsEmpty() ? Rect{} : r;
-}
-
 // Calls fn(top, bottom, left, right) for every piece of r inside clip (the whole of r when clip
 // is null). Pieces come top to bottom, and left to right within a band.
 template <class Fn>

@@ -1,6 +1,8 @@
 #pragma once
 // Integer geometry and colour values shared by every layer.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace morvale {
 
@@ -12,6 +14,26 @@ struct Rect {
   constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
+
+// The part two rectangles share; the empty Rect{} when they share nothing.
+constexpr Rect Intersect(const Rect& a, const Rect& b) {
+  const Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+  return r.IsEmpty() ? Rect{} : r;
+}
+
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr Rect Union(const Rect& a, const Rect& b) {
+  if (a.IsEmpty()) return b;
+  if (b.IsEmpty()) return a;
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// A 64-bit coordinate or duration held to the int range.
+constexpr int ClampToInt(std::int64_t v) {
+  return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 struct Point {
   int x = 0, y = 0;

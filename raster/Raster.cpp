@@ -5,24 +5,11 @@
 #include <vector>
 
 #include "raster/ClipSpans.h"
+#include "raster/MulDivFloor.h"
 
 namespace morvale {
 
 namespace {
-
-// floor(a * b / c) for a, b >= 0 and c > 0 without overflow for any int-derived inputs.
-long long MulDivFloor(long long a, long long b, long long c) {
-#ifdef __SIZEOF_INT128__
-  return (long long)((unsigned __int128)a * (unsigned __int128)b / (unsigned __int128)c);
-#else
-  const long long q = a / c, r = a % c;  // a*b/c = q*b + r*b/c, with r*b/c small enough
-  return q * b + (long long)((long double)r * b / c);
-#endif
-}
-
-int ClampToInt(long long v) {
-  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // One axis of a copy: which destination offsets are written and which source offset each takes.
 struct AxisMap {

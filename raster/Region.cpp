@@ -41,11 +41,6 @@ namespace {
 long long FloorDiv(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 long long CeilDiv(long long a, long long b) { return -FloorDiv(-a, b); }
 
-int ClampToInt(long long v) {
-  return int(std::clamp<long long>(v, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max()));
-}
-
 bool Keep(bool inA, bool inB, Region::Mode mode) {
   switch (mode) {
     case Region::Mode::Union: return inA || inB;

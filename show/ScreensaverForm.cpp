@@ -1,7 +1,6 @@
 #include "show/ScreensaverForm.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -11,6 +10,7 @@
 #include "platform/Arith.h"
 #include "platform/PictureFile.h"
 #include "platform/FileSystem.h"
+#include "raster/Geometry.h"
 #include "show/SceneRules.h"
 
 namespace morvale {
@@ -22,7 +22,7 @@ constexpr TColor kSilver = RGB(192, 192, 192);
 // number; the product must not overflow. An interval of 0 or less keeps the timer from firing.
 int TimerInterval(int seconds, int extraMs = 0) {
   const std::int64_t ms = std::int64_t{seconds} * 1000 + extraMs;
-  return int(std::clamp<std::int64_t>(ms, INT_MIN, INT_MAX));
+  return ClampToInt(ms);
 }
 
 MusicSettings MusicSettingsOf(const ShowModel& model) {

@@ -71,8 +71,7 @@ void TCustomSlideStage::Paint(const Rect& r) {
   // only the area being painted changes, so a frame costs no copy of the whole screen.
   if (BufferBitmap_.Width() == width && BufferBitmap_.Height() == height &&
       ScreenBitmap_.Width() == width && ScreenBitmap_.Height() == height) {
-    const Rect area{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
-                    std::min(r.bottom, height)};
+    const Rect area = Intersect(r, Rect{0, 0, width, height});
     if (!area.IsEmpty()) CopyRect(BufferBitmap_, area, ScreenBitmap_, area);
     window_.Present(BufferBitmap_, r);
     return;

@@ -10,11 +10,6 @@ namespace morvale {
 
 namespace {
 
-Rect Cut(const Rect& r, int width, int height) {
-  return Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
-              std::min(r.bottom, height)};
-}
-
 int KeyCode(guint keyval) { return keyval == GDK_KEY_Escape ? kKeyEscape : int(keyval); }
 
 MouseButton ButtonOf(guint button) {
@@ -51,7 +46,7 @@ void BitmapPresenter::Resize(int width, int height) {
 
 void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
   if (!surface_) return;
-  const Rect cut = Cut(Cut(r, width_, height_), bitmap.Width(), bitmap.Height());
+  const Rect cut = Intersect(r, Rect{0, 0, std::min(width_, bitmap.Width()), std::min(height_, bitmap.Height())});
   if (cut.IsEmpty()) return;
   cairo_surface_flush(surface_);
   unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -68,7 +63,7 @@ void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
 
 void BitmapPresenter::Show(GdkWindow* window, const Rect& r) {
   if (!surface_ || !window || !gdk_window_is_viewable(window)) return;
-  const Rect cut = Cut(r, width_, height_);
+  const Rect cut = Intersect(r, Rect{0, 0, width_, height_});
   if (cut.IsEmpty()) return;
   const cairo_rectangle_int_t area{cut.left, cut.top, cut.Width(), cut.Height()};
   cairo_region_t* region = cairo_region_create_rectangle(&area);

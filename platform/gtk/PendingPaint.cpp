@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "raster/ClipSpans.h"
+#include "raster/Geometry.h"
 
 namespace morvale {
 
@@ -13,10 +13,7 @@ PendingPaint::~PendingPaint() {
 void PendingPaint::Add(const Rect& r, int clientWidth, int clientHeight) {
   const Rect cut = Intersect(r, Rect{0, 0, clientWidth, clientHeight});
   if (cut.IsEmpty()) return;
-  area_ = area_.IsEmpty() ? cut
-                          : Rect{std::min(area_.left, cut.left), std::min(area_.top, cut.top),
-                                 std::max(area_.right, cut.right),
-                                 std::max(area_.bottom, cut.bottom)};
+  area_ = Union(area_, cut);
   if (!idle_) idle_ = g_idle_add(OnIdle, this);
 }
 

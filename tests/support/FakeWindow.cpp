@@ -11,14 +11,7 @@ FakeWindow::FakeWindow(int width, int height)
 
 void FakeWindow::Invalidate(const Rect& r) {
   invalidations_.push_back(r);
-  const Rect cut{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_),
-                 std::min(r.bottom, height_)};
-  if (cut.IsEmpty()) return;
-  if (invalid_.IsEmpty())
-    invalid_ = cut;
-  else
-    invalid_ = Rect{std::min(invalid_.left, cut.left), std::min(invalid_.top, cut.top),
-                    std::max(invalid_.right, cut.right), std::max(invalid_.bottom, cut.bottom)};
+  invalid_ = Union(invalid_, Intersect(r, Rect{0, 0, width_, height_}));
 }
 
 void FakeWindow::Update() {
