@@ -4,6 +4,7 @@
 #include "package/PackageReader.h"
 #include "platform/Backend.h"
 #include "screensaver/CommandLine.h"
+#include "screensaver/RunModeBackend.h"
 #include "screensaver/RunModes.h"
 #include "settingform/OptionForm.h"
 

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "package/PackageReader.h"
-#include "platform/Backend.h"
 #include "screensaver/CommandLine.h"
+#include "screensaver/RunModeBackend.h"
 #include "screensaver/PreviewPicture.h"
 #include "screensaver/RunModes.h"
 

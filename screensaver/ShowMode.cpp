@@ -7,6 +7,7 @@
 #include "package/WorkDirectory.h"
 #include "platform/Backend.h"
 #include "screensaver/CommandLine.h"
+#include "screensaver/RunModeBackend.h"
 #include "screensaver/RunModes.h"
 #include "show/ScreensaverForm.h"
 

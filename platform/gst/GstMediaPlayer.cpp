@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "platform/Backend.h"
-#include "platform/gst/SilentMediaPlayer.h"
 
 namespace morvale {
 namespace {
@@ -174,17 +172,6 @@ void GstMediaPlayer::HandleBusMessage(GstMessage* message) {
     }
     default:
       break;
-  }
-}
-
-// A screen saver without sound is better than none: when GStreamer cannot be set up, the show
-// goes on with a player that plays nothing.
-std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
-  try {
-    return std::make_unique<GstMediaPlayer>(loop);
-  } catch (const std::runtime_error& e) {
-    std::fprintf(stderr, "morvalesaver: %s; the show goes on without sound\n", e.what());
-    return std::make_unique<SilentMediaPlayer>(loop);
   }
 }
 

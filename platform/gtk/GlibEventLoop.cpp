@@ -1,11 +1,7 @@
 #include "platform/gtk/GlibEventLoop.h"
 
-#include <gtk/gtk.h>
-
 #include <algorithm>
 #include <memory>
-
-#include "platform/Backend.h"
 
 namespace morvale {
 
@@ -110,12 +106,5 @@ void GlibEventLoop::Post(std::function<void()> fn) {
   g_source_attach(source, context_);
   g_source_unref(source);
 }
-
-bool InitBackend() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
-  return ready;
-}
-
-std::unique_ptr<EventLoop> CreateEventLoop() { return std::make_unique<GlibEventLoop>(); }
 
 }  // namespace morvale

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/Backend.h"
 
 namespace morvale {
 
@@ -226,10 +225,6 @@ void GtkBitmapWindow::ShowMessage(const std::string& text) {
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
   gtk_widget_show(dialog);
-}
-
-std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* title) {
-  return std::make_unique<GtkBitmapWindow>(width, height, title);
 }
 
 }  // namespace morvale

@@ -57,8 +57,4 @@ gboolean GtkLoadingScreen::OnDrawn(GtkWidget*, cairo_t*, gpointer self) {
   return FALSE;
 }
 
-std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) {
-  return std::make_unique<GtkLoadingScreen>(loop);
-}
-
 }  // namespace morvale

@@ -3,7 +3,8 @@
 // in white at the top left, shown while the show window unpacks the package.
 #include <gtk/gtk.h>
 
-#include "platform/Backend.h"
+#include "platform/EventLoop.h"
+#include "screensaver/RunModeBackend.h"
 
 namespace morvale {
 

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/Backend.h"
 #include "raster/ClipSpans.h"
 
 namespace morvale {
@@ -134,7 +133,5 @@ void PangoTextRenderer::TextOut(Bitmap& dest, int x, int y, const Font& font, co
   });
   cairo_surface_destroy(mask);
 }
-
-std::unique_ptr<TextRenderer> CreateTextRenderer() { return std::make_unique<PangoTextRenderer>(); }
 
 }  // namespace morvale

@@ -1,7 +1,7 @@
 // The preview's window: a child of a foreign X11 window (the host's preview area) that shows
 // one still picture. Plain Xlib: the host's window belongs to another program, and the preview
 // needs no widget, only a window, its exposes and its destruction.
-#include "platform/Backend.h"
+#include "platform/gtk/PreviewWindow.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -81,15 +81,15 @@ std::unique_ptr<XImage, ImageDestroyer> MakeImage(Display* display, const XWindo
 
 }  // namespace
 
-std::optional<Rect> PreviewParentRect(std::uint64_t parent) {
+std::optional<Rect> X11WindowRect(std::uint64_t window) {
   DisplayPtr display = OpenDisplay();
   if (!display) return std::nullopt;
   XWindowAttributes attrs;
-  if (!XGetWindowAttributes(display.get(), ::Window(parent), &attrs)) return std::nullopt;
+  if (!XGetWindowAttributes(display.get(), ::Window(window), &attrs)) return std::nullopt;
   return Rect{0, 0, attrs.width, attrs.height};
 }
 
-void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture) {
+void RunX11PreviewWindow(std::uint64_t parent, const Bitmap& picture) {
   DisplayPtr display = OpenDisplay();
   if (!display) throw std::runtime_error("cannot open the X display");
   Display* d = display.get();

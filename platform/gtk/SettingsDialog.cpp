@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/Backend.h"
 #include "raster/Raster.h"
 
 namespace morvale {
@@ -317,11 +316,6 @@ void GtkSettingsDialog::BannerRealized(GtkWidget*, gpointer self) {
 void GtkSettingsDialog::WebsiteClicked(GtkButton*, gpointer self) {
   auto* dialog = static_cast<GtkSettingsDialog*>(self);
   if (dialog->OnWebsiteButtonClick) dialog->OnWebsiteButtonClick();
-}
-
-std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
-  return std::make_unique<GtkSettingsDialog>();
 }
 
 }  // namespace morvale

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "platform/Backend.h"
 
 // Last: Xlib's macros would clash with names above.
 #include <X11/Xlib.h>
@@ -122,10 +121,6 @@ void GtkShowWindow::ShowMessage(const std::string& text) {
   gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
   gtk_widget_show(dialog);
-}
-
-std::unique_ptr<Window> CreateShowWindow(const char* title) {
-  return std::make_unique<GtkShowWindow>(title);
 }
 
 }  // namespace morvale

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/Backend.h"
 #include "platform/gtk/ShowWindow.h"
 
 // Last: Xlib's macros would clash with names above.
@@ -85,10 +84,6 @@ void GtkEmbeddedShowWindow::Close() {
   if (closed_) return;
   closed_ = true;
   if (OnClose) OnClose();
-}
-
-std::unique_ptr<morvale::Window> CreateEmbeddedShowWindow(unsigned long windowId) {
-  return std::make_unique<GtkEmbeddedShowWindow>(windowId);
 }
 
 }  // namespace morvale

@@ -1,21 +1,17 @@
-// Opens web addresses with the desktop's default handler through GIO: the address goes to the
-// handler as one argument, never through a shell.
+#include "platform/gtk/WebAddressLauncher.h"
+
 #include <gio/gio.h>
 
 #include <cstdio>
 
-#include "platform/Backend.h"
-
 namespace morvale {
 
-AddressLauncher CreateAddressLauncher() {
-  return [](const std::string& address) {
-    GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return true;
-    std::fprintf(stderr, "morvalesaver: %s\n", error ? error->message : "no handler for the address");
-    if (error) g_error_free(error);
-    return false;
-  };
+bool LaunchWithDefaultHandler(const std::string& address) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return true;
+  std::fprintf(stderr, "morvalesaver: %s\n", error ? error->message : "no handler for the address");
+  if (error) g_error_free(error);
+  return false;
 }
 
 }  // namespace morvale

@@ -1,0 +1,83 @@
+// The Linux backend's bootstrap: everything platform/Backend.h and screensaver/RunModeBackend.h
+// ask of a backend, made from GTK 3 and X11 (platform/gtk) and GStreamer (platform/gst). A port
+// to another system provides this same list in a file of its own.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/Backend.h"
+#include "platform/gst/GstMediaPlayer.h"
+#include "platform/gst/SilentMediaPlayer.h"
+#include "platform/gtk/GlibEventLoop.h"
+#include "platform/gtk/GtkBitmapWindow.h"
+#include "platform/gtk/LoadingScreen.h"
+#include "platform/gtk/PangoTextRenderer.h"
+#include "platform/gtk/PreviewWindow.h"
+#include "platform/gtk/SettingsDialog.h"
+#include "platform/gtk/ShowWindow.h"
+#include "platform/gtk/ShowWindowEmbedded.h"
+#include "platform/gtk/TerminationSignalWatch.h"
+#include "platform/gtk/WebAddressLauncher.h"
+#include "screensaver/RunModeBackend.h"
+
+namespace morvale {
+
+// --- Every run mode and the tools ---
+
+bool InitBackend() {
+  static const bool ready = gtk_init_check(nullptr, nullptr);
+  return ready;
+}
+
+std::unique_ptr<EventLoop> CreateEventLoop() { return std::make_unique<GlibEventLoop>(); }
+
+std::unique_ptr<TextRenderer> CreateTextRenderer() { return std::make_unique<PangoTextRenderer>(); }
+
+std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* title) {
+  return std::make_unique<GtkBitmapWindow>(width, height, title);
+}
+
+// A screen saver without sound is better than none: when GStreamer cannot be set up, the show
+// goes on with a player that plays nothing.
+std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
+  try {
+    return std::make_unique<GstMediaPlayer>(loop);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "morvalesaver: %s; the show goes on without sound\n", e.what());
+    return std::make_unique<SilentMediaPlayer>(loop);
+  }
+}
+
+AddressLauncher CreateAddressLauncher() { return LaunchWithDefaultHandler; }
+
+// --- Show mode ---
+
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) { return std::make_unique<GtkLoadingScreen>(loop); }
+
+std::unique_ptr<Window> CreateShowWindow(const char* title) { return std::make_unique<GtkShowWindow>(title); }
+
+std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long windowId) {
+  return std::make_unique<GtkEmbeddedShowWindow>(windowId);
+}
+
+std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal) {
+  return std::make_unique<TerminationSignalWatch>(std::move(onSignal));
+}
+
+// --- Configure mode ---
+
+std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
+  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  return std::make_unique<GtkSettingsDialog>();
+}
+
+// --- Preview mode ---
+
+std::optional<Rect> PreviewParentRect(std::uint64_t parent) { return X11WindowRect(parent); }
+
+void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture) { RunX11PreviewWindow(parent, picture); }
+
+}  // namespace morvale
