@@ -23,6 +23,12 @@ enum class StyleFamily {
 using StyleParams = std::array<int, 4>;
 using FrameRule = void (*)(FrameState& frame, const StyleParams& params);
 
+// The words the families' parameter builders share. "Low" is the left or top edge, "High" the
+// right or bottom edge.
+enum class Axis : int { Horizontal, Vertical };
+enum class Edge : int { Low, High };
+
+// One row of the catalogue; the row's index is its style number.
 struct StyleEntry {
   int number;
   const char* name;

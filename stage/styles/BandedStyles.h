@@ -31,15 +31,34 @@ std::optional<Region> SpeckleRegion(int A, int B, int W, int H, int horizontalKi
 // was chosen.
 std::optional<Region> SquaresRegion(int W, int H, int P);
 
+// Where the bands of one direction come from: the kinds of BarsRegion.
+enum class BarsFrom : int { None, HighEdge, LowEdge, BothEdgesAlternating, LowThenHighEdge, HighThenLowEdge };
+// How far the bands reach, in progress lengths.
+enum class BarsLength : int { Single = 1, Double = 2 };
+enum class BarsSnap : int { Off, On };
+// Where the shreds of one direction come from: the kinds of ShredRegion.
+enum class ShredFrom : int { None, HighEdge, LowEdge, OutFromMiddle, InFromBothEdges };
+// Where the speckles of one direction come from: the kinds of SpeckleRegion.
+enum class SpeckleFrom : int { None, HighEdge, LowEdge };
+
+// The parameters of the catalogue rows, one builder per rule.
+constexpr StyleParams Bars(BarsLength reach, BarsSnap snap, BarsFrom horizontal, BarsFrom vertical) {
+  return {int(reach), int(snap), int(horizontal), int(vertical)};
+}
+constexpr StyleParams Shreds(ShredFrom horizontal, ShredFrom vertical) { return {int(horizontal), int(vertical), 0, 0}; }
+constexpr StyleParams Speckles(SpeckleFrom horizontal, SpeckleFrom vertical) {
+  return {int(horizontal), int(vertical), 0, 0};
+}
+
 // Frame rules of the catalogue.
-// params: {reach in progress lengths (1 or 2), snaps (1) or not (0), horizontal kind,
-//          vertical kind}; a direction whose kind is 0 gets a reach of 0.
+// params: Bars(...); a direction from nowhere gets a reach of 0.
 void BarsRule(FrameState& frame, const StyleParams& params);
 // Bars from the bottom right and from the top left at once; the frame shows where both are.
+// params: Bars(...), of which the reach and the snap count.
 void CrissCrossCornersRule(FrameState& frame, const StyleParams& params);
-// params: {horizontal kind, vertical kind}; reaches pw and ph.
+// params: Shreds(horizontal, vertical); reaches pw and ph.
 void ShredRule(FrameState& frame, const StyleParams& params);
-// params: {horizontal kind, vertical kind}; reaches pw and ph.
+// params: Speckles(horizontal, vertical); reaches pw and ph.
 void SpeckleRule(FrameState& frame, const StyleParams& params);
 void SquaresRule(FrameState& frame, const StyleParams& params);
 

@@ -14,10 +14,13 @@ void FadeBlend(Bitmap& screen, const Bitmap& target, int P);
 // Touches only pixels inside both bitmaps.
 void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle);
 
+// The parameters of the pivot rows: the corner the pivot lies at.
+constexpr StyleParams PivotAt(Edge x, Edge y) { return {int(x), int(y), 0, 0}; }
+
 // Frame rules of the catalogue.
 void FadeRule(FrameState& frame, const StyleParams& params);
-// params: {pivot right of the screen (1) or left (0), below (1) or above (0)}. The pivot lies one
-// pixel outside that corner; the picture turns a quarter at P = 0 and none at P = 100.
+// params: PivotAt(x, y). The pivot lies one pixel outside that corner; the picture turns a
+// quarter at P = 0 and none at P = 100.
 void PivotRule(FrameState& frame, const StyleParams& params);
 
 }  // namespace morvale

@@ -38,9 +38,6 @@ struct AxisPlacement {
 // D and S along an axis of length `length` whose progress length is `progress`.
 AxisPlacement PlaceOnAxis(AxisRule rule, int length, int progress);
 
-// The axis the pieces of the two-piece, unroll and build-up styles move along.
-enum class Axis : int { Horizontal, Vertical };
-enum class Edge : int { Low, High };
 enum class TwoPieceKind : int { Reveal, Expand };
 
 // The parameters of the catalogue rows, one builder per rule.
