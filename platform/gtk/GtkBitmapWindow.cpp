@@ -45,7 +45,8 @@ void BitmapPresenter::Resize(int width, int height) {
 
 void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
   if (!surface_) return;
-  const Rect cut = Intersect(r, Rect{0, 0, std::min(width_, bitmap.Width()), std::min(height_, bitmap.Height())});
+  const Rect cut =
+      Intersect(r, Rect{0, 0, std::min(width_, bitmap.Width()), std::min(height_, bitmap.Height())});
   if (cut.IsEmpty()) return;
   cairo_surface_flush(surface_);
   unsigned char* data = cairo_image_surface_get_data(surface_);

@@ -55,7 +55,9 @@ AddressLauncher CreateAddressLauncher() { return LaunchWithDefaultHandler; }
 
 // --- Show mode ---
 
-std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) { return std::make_unique<GtkLoadingScreen>(loop); }
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) {
+  return std::make_unique<GtkLoadingScreen>(loop);
+}
 
 std::unique_ptr<Window> CreateShowWindow(const char* title) { return std::make_unique<GtkShowWindow>(title); }
 

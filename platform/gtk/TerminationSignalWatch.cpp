@@ -7,7 +7,8 @@
 
 namespace morvale {
 
-TerminationSignalWatch::TerminationSignalWatch(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {
+TerminationSignalWatch::TerminationSignalWatch(std::function<void()> onSignal)
+    : onSignal_(std::move(onSignal)) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) sources_.push_back(g_unix_signal_add(signal, Fire, this));
 }
 

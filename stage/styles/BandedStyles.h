@@ -32,7 +32,14 @@ std::optional<Region> SpeckleRegion(int A, int B, int W, int H, int horizontalKi
 std::optional<Region> SquaresRegion(int W, int H, int P);
 
 // Where the bands of one direction come from: the kinds of BarsRegion.
-enum class BarsFrom : int { None, HighEdge, LowEdge, BothEdgesAlternating, LowThenHighEdge, HighThenLowEdge };
+enum class BarsFrom : int {
+  None,
+  HighEdge,
+  LowEdge,
+  BothEdgesAlternating,
+  LowThenHighEdge,  // the first bands from the low edge, the others from the high edge
+  HighThenLowEdge,
+};
 // How far the bands reach, in progress lengths.
 enum class BarsLength : int { Single = 1, Double = 2 };
 enum class BarsSnap : int { Off, On };
