@@ -71,9 +71,11 @@ UserSettings OpenUserSettingsForDialog(const std::string& settingsPath, const Ma
   return PackageDefaults(manifest);
 }
 
-void WriteUserSettings(const std::string& settingsPath, const UserSettings& s) {
+void WriteUserSettings(const std::string& settingsPath, const std::string& identity, const UserSettings& s) {
   EnsureParentDirectory(settingsPath);
   IniFile file(settingsPath);
+  if (!FileExists(settingsPath) || file.ReadString("Identify", "Id", "") != identity)
+    file.WriteString("Identify", "Id", identity);
   file.WriteBool(kSettingSection, "UserShowCaption", s.UserShowCaption);
   file.WriteBool(kSettingSection, "UserShowBackground", s.UserShowBackground);
   file.WriteBool(kSettingSection, "UserPlayMusic", s.UserPlayMusic);

@@ -41,7 +41,11 @@ UserSettings ReadUserSettingsForShow(const std::string& settingsPath, const Mani
 // "Unable to write to PATH".
 UserSettings OpenUserSettingsForDialog(const std::string& settingsPath, const Manifest& manifest);
 
-// The settings dialog closed with OK: writes all eight settings.
-void WriteUserSettings(const std::string& settingsPath, const UserSettings& settings);
+// The settings dialog closed with OK: writes all eight settings, after the package's identity
+// when the file does not carry it (it was deleted, or another build's dialog replaced it, while
+// the dialog was open), since the show ignores settings without it. Creates the settings
+// directory when needed. A refused write throws "Unable to write to PATH".
+void WriteUserSettings(const std::string& settingsPath, const std::string& identity,
+                       const UserSettings& settings);
 
 }  // namespace morvale

@@ -1,14 +1,14 @@
 #include "settingform/OptionForm.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <exception>
+#include <memory>
 
 #include "package/Manifest.h"
 #include "package/PackageLayout.h"
 #include "package/PackageReader.h"
 #include "package/UserSettings.h"
-#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "settingform/DefaultBanner.h"
 #include "settingform/ReadmeText.h"
@@ -25,14 +25,11 @@ const std::vector<std::string> kDefaultReadme = {
 
 namespace {
 
-// The design state of the track bar, which the dialog keeps when its preparation fails early.
+// The design state of the track bar, which the dialog keeps when the settings cannot be read.
 constexpr int kDesignTransitionStep = 3;
 // What the track bar can show.
 constexpr int kLowestStep = 1;
 constexpr int kFastestStep = 10;
-
-// The banner's scratch file, with the stored type after it.
-constexpr const char* kBannerScratchName = "screesaverbannerimage";
 
 void ShowSettings(SettingsDialog& dialog, const UserSettings& s) {
   dialog.SetChecked(SettingsCheckBox::ShowCaption, s.UserShowCaption);
@@ -61,7 +58,7 @@ UserSettings SettingsOfControls(const SettingsDialog& dialog) {
 }  // namespace
 
 OptionFormPlaces OptionFormPlaces::For(const std::string& packageFile) {
-  return {packageFile, UserSettingsPath(packageFile), ""};
+  return {packageFile, UserSettingsPath(packageFile)};
 }
 
 TOptionForm::TOptionForm(SettingsDialog& dialog, OptionFormPlaces places, AddressLauncher launch)
@@ -77,62 +74,90 @@ TOptionForm::TOptionForm(SettingsDialog& dialog, OptionFormPlaces places, Addres
   dialog_.SetTransitionStepPosition(kDesignTransitionStep);
   dialog_.OnWebsiteButtonClick = [this] { WebsiteButtonClick(); };
   dialog_.OnBannerImageClick = [this] { BannerImageClick(); };
+  dialog_.OnOkButtonClick = [this] { return OkButtonClick(); };
 }
 
 void TOptionForm::FormCreate() {
-  try {
-    Prepare();
-  } catch (const std::exception& e) {
-    dialog_.ShowError(e.what());
+  dialog_.SelectFirstTab();
+  std::vector<std::string> faults;
+  // Runs one part of the preparation; a fault ends that part only.
+  auto prepare = [&faults](auto&& part) {
+    try {
+      part();
+    } catch (const std::exception& e) {
+      faults.push_back(e.what());
+    }
+  };
+
+  std::unique_ptr<PackageReader> reader;
+  Manifest manifest;
+  // The manifest, whatever the package flag says: the bare player has an empty one, and every
+  // key then takes its default. Without it nothing of the package or the settings is known.
+  prepare([&] {
+    reader = std::make_unique<PackageReader>(places_.PackageFile);
+    manifest = ReadManifest(ProfileText(reader->ReadManifest()), ManifestKind::Package);
+  });
+
+  if (reader) {
+    prepare([&] {
+      Identity_ = manifest.Identify.Id;
+      ShowSettings(dialog_, OpenUserSettingsForDialog(places_.UserSettingsFile, manifest));
+      ControlsFilled_ = true;
+    });
+
+    const auto& customize = manifest.CustomizeSettingDlg;
+    dialog_.SetScreensaverName(customize.ScreensaverName);
+    dialog_.SetAuthor(customize.Author);
+    dialog_.SetCompany(customize.Company);
+    WebsiteAddress_ = customize.website;
+    BannerLinkAddress_ = customize.UsingBannerLink ? customize.BannerLink : std::string();
+    // The hand cursor promises a page: none for an address that will not be opened.
+    dialog_.SetBannerIsLink(IsOpenableWebAddress(BannerLinkAddress_));
+
+    prepare([&] {
+      // Behind the manifest lie the preview image, then the banner, then the readme.
+      const std::vector<StoredFile> files =
+          LayOutPackage(manifest, reader->ManifestStart(), LayoutExtent::Customize);
+      if (const StoredFile* banner = FindStoredFile(files, StoredFileRole::BannerImage)) {
+        // A banner that does not decode leaves the default one: the viewer's settings matter
+        // more than the author's picture.
+        if (auto picture = DecodeStoredPicture(*reader, *banner)) dialog_.SetBanner(picture->Image());
+      }
+      if (const StoredFile* readme = FindStoredFile(files, StoredFileRole::ReadmeText)) {
+        const std::vector<char> bytes =
+            reader->ReadAt(readme->Offset, std::min<std::int64_t>(readme->Size, kReadmeShownLimit));
+        dialog_.SetReadmeLines(ReadmeLinesToShow(std::string_view(bytes.data(), bytes.size()), readme->Size));
+      }
+    });
   }
+
+  std::string message;
+  for (const std::string& fault : faults) message += (message.empty() ? "" : "\n") + fault;
+  dialog_.SetErrorMessage(message);
+  dialog_.SetSettingsEnabled(ControlsFilled_);
 }
 
-void TOptionForm::Prepare() {
-  dialog_.SelectFirstTab();
+void TOptionForm::Save() {
+  WriteUserSettings(places_.UserSettingsFile, Identity_, SettingsOfControls(dialog_));
+  Saved_ = true;
+}
 
-  // The manifest, whatever the package flag says: the bare player has an empty one, and every
-  // key then takes its default.
-  PackageReader reader(places_.PackageFile);
-  const ProfileText manifestText(reader.ReadManifest());
-  const Manifest manifest = ReadManifest(manifestText, ManifestKind::Package);
-
-  const UserSettings settings = OpenUserSettingsForDialog(places_.UserSettingsFile, manifest);
-
-  // Behind the manifest lie the preview image, then the banner, then the readme.
-  const std::vector<StoredFile> files =
-      LayOutPackage(manifest, reader.ManifestStart(), LayoutExtent::Customize);
-
-  if (const StoredFile* banner = FindStoredFile(files, StoredFileRole::BannerImage)) {
-    std::string scratch = places_.ScratchDirectory.empty() ? PrivateDirectory() : places_.ScratchDirectory;
-    // A banner that does not decode leaves the default one: the viewer's settings matter more
-    // than the author's picture.
-    if (auto picture = LoadStoredPicture(reader, *banner, scratch + kBannerScratchName + banner->Type))
-      dialog_.SetBanner(picture->Image());
+bool TOptionForm::OkButtonClick() {
+  // Controls that never received the viewer's settings would store their design state over the
+  // viewer's choices; OK is disabled then.
+  if (!ControlsFilled_) return false;
+  try {
+    Save();
+  } catch (const std::exception& e) {
+    dialog_.SetErrorMessage(e.what());
+    return false;
   }
-
-  if (const StoredFile* readme = FindStoredFile(files, StoredFileRole::ReadmeText)) {
-    const std::vector<char> bytes = reader.ReadAt(readme->Offset, readme->Size);
-    dialog_.SetReadmeLines(SplitReadmeLines(std::string_view(bytes.data(), bytes.size())));
-  }
-
-  const auto& customize = manifest.CustomizeSettingDlg;
-  dialog_.SetScreensaverName(customize.ScreensaverName);
-  dialog_.SetAuthor(customize.Author);
-  dialog_.SetCompany(customize.Company);
-
-  WebsiteAddress_ = customize.website;
-  BannerLinkAddress_ = customize.UsingBannerLink ? customize.BannerLink : std::string();
-  dialog_.SetBannerIsLink(!BannerLinkAddress_.empty());
-
-  ShowSettings(dialog_, settings);
-  ControlsFilled_ = true;
+  return true;
 }
 
 void TOptionForm::FormClose(DialogResult result) {
-  // Controls that never received the viewer's settings (the preparation stopped before them)
-  // would store their design state over the viewer's choices.
-  if (result != DialogResult::OK || !ControlsFilled_) return;
-  WriteUserSettings(places_.UserSettingsFile, SettingsOfControls(dialog_));
+  if (result != DialogResult::OK || !ControlsFilled_ || Saved_) return;
+  Save();
 }
 
 void TOptionForm::WebsiteButtonClick() { OpenWebAddress(WebsiteAddress_, launch_); }

@@ -17,9 +17,6 @@ extern const std::vector<std::string> kDefaultReadme;
 struct OptionFormPlaces {
   std::string PackageFile;       // the file whose end is the package (see PackageFilePath)
   std::string UserSettingsFile;  // the viewer's settings for that package
-  // Where the banner passes through on its way to the decoder; ends with "/". Empty: the
-  // user's private directory, found when it is needed.
-  std::string ScratchDirectory;
 
   // The places of the screen saver held in packageFile.
   static OptionFormPlaces For(const std::string& packageFile);
@@ -33,11 +30,17 @@ class TOptionForm {
   TOptionForm(const TOptionForm&) = delete;
   TOptionForm& operator=(const TOptionForm&) = delete;
 
-  // Fills the dialog before it is shown. An error ends the preparation where it happens: the
-  // dialog shows its message and keeps what was set before it.
+  // Fills the dialog before it is shown. The viewer's settings, the texts and addresses, and the
+  // banner and readme are prepared apart, so that a fault in one leaves the others working; each
+  // fault is shown in the dialog's message area. The settings controls and OK stay disabled
+  // unless they hold the viewer's settings.
   void FormCreate();
-  // Saves the eight choices when result is OK. Throws "Unable to write to PATH" when the
-  // settings file cannot be written.
+  // OK pressed: saves the eight choices while the dialog is still open. False when they could
+  // not be saved; the message area then says why ("Unable to write to PATH"), and the viewer
+  // may press OK again or cancel.
+  bool OkButtonClick();
+  // The dialog has closed. With OK, saves the choices unless OK's click already did, and throws
+  // "Unable to write to PATH" when they cannot be saved.
   void FormClose(DialogResult result);
 
   void WebsiteButtonClick();
@@ -49,14 +52,16 @@ class TOptionForm {
   bool ControlsFilled() const { return ControlsFilled_; }
 
  private:
-  void Prepare();
+  void Save();
 
   SettingsDialog& dialog_;
   OptionFormPlaces places_;
   AddressLauncher launch_;
+  std::string Identity_;  // the manifest's Identify/Id, which the saved settings belong to
   std::string WebsiteAddress_;
   std::string BannerLinkAddress_;
   bool ControlsFilled_ = false;
+  bool Saved_ = false;
 };
 
 }  // namespace morvale

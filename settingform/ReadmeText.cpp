@@ -1,6 +1,36 @@
 #include "settingform/ReadmeText.h"
 
+#include <algorithm>
+
 namespace morvale {
+
+const char* const kReadmeCutNotice = "(The readme is longer than 1 MB; the rest is not shown.)";
+
+namespace {
+
+bool IsUtf8Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of a UTF-8 character that starts with lead; 0 for a byte that starts none.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if ((lead & 0xE0) == 0xC0) return 2;
+  if ((lead & 0xF0) == 0xE0) return 3;
+  if ((lead & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+// The text without a UTF-8 character that the cut at its end left incomplete. Text in a
+// Western code page may lose up to three characters at the end, which a cut text can spare.
+std::string_view WithoutSplitCharacter(std::string_view text) {
+  std::size_t lead = text.size();
+  while (lead > 0 && text.size() - lead < 4 && IsUtf8Continuation(static_cast<unsigned char>(text[lead - 1]))) --lead;
+  if (lead == 0) return text;
+  --lead;
+  const std::size_t length = Utf8Length(static_cast<unsigned char>(text[lead]));
+  return length > text.size() - lead ? text.substr(0, lead) : text;
+}
+
+}  // namespace
 
 std::vector<std::string> SplitReadmeLines(std::string_view text) {
   std::vector<std::string> lines;
@@ -19,6 +49,14 @@ std::vector<std::string> SplitReadmeLines(std::string_view text) {
     open = true;
   }
   if (open) lines.push_back(std::move(line));
+  return lines;
+}
+
+std::vector<std::string> ReadmeLinesToShow(std::string_view text, std::int64_t storedSize) {
+  if (storedSize <= std::int64_t(kReadmeShownLimit)) return SplitReadmeLines(text.substr(0, std::size_t(storedSize)));
+  std::vector<std::string> lines = SplitReadmeLines(WithoutSplitCharacter(text.substr(0, kReadmeShownLimit)));
+  lines.emplace_back();
+  lines.emplace_back(kReadmeCutNotice);
   return lines;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the settings dialog's logic (settingform/) sees of the dialog window: its controls by
-// role, the banner and readme, a message window, and the modal run. The GTK dialog and the
-// tests' fake implement it. The controls hold the viewer's choices while the dialog is open.
+// role, the banner and readme, a message area inside it and a message window, and the modal
+// run. The GTK dialog and the tests' fake implement it. The controls hold the viewer's choices
+// while the dialog is open.
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,14 +44,25 @@ class SettingsDialog {
   virtual void SetTransitionStepPosition(int position) = 0;
   virtual int TransitionStepPosition() const = 0;
 
-  // A message window over the dialog with the error's text.
+  // The dialog's own message area, for a problem the viewer should see while choosing: a part
+  // of the package that cannot be shown, settings that cannot be read or saved. The text may
+  // run over several lines; an empty text hides the area.
+  virtual void SetErrorMessage(const std::string& message) = 0;
+  // Whether the eight settings controls and OK can be used. Off while the controls do not hold
+  // the viewer's settings, so that nothing else can be saved as theirs.
+  virtual void SetSettingsEnabled(bool enabled) = 0;
+
+  // A message window over the dialog with the error's text, for an error that ends the dialog.
   virtual void ShowError(const std::string& message) = 0;
 
-  // Shows the dialog and waits until OK, Cancel, Esc or the close button ends it.
+  // Shows the dialog and waits until OK, Cancel, Esc or the close button ends it. OK ends it
+  // only when OnOkButtonClick (if set) gives true; otherwise the dialog stays open, so the
+  // viewer can press OK again or cancel.
   virtual DialogResult RunModal() = 0;
 
   std::function<void()> OnWebsiteButtonClick;
   std::function<void()> OnBannerImageClick;
+  std::function<bool()> OnOkButtonClick;
 };
 
 }  // namespace morvale

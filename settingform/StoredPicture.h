@@ -1,7 +1,5 @@
 #pragma once
-// A picture stored in the package, decoded through a scratch file: the decoders read files, and
-// the file's extension (the stored type) chooses the decoder. The scratch file lives only for
-// the decoding.
+// A picture stored in the package, decoded with its stored type choosing the decoder.
 #include <optional>
 #include <string>
 
@@ -11,9 +9,13 @@
 
 namespace morvale {
 
-// Copies the stored file to scratchPath (a file already there is replaced), decodes it and
-// removes the file again. Nothing when the bytes do not decode (reported on stderr). Throws
-// when the scratch file cannot be written.
+// Decodes the stored file from the package's bytes in memory, so no file is written on the way.
+// Nothing when the bytes do not decode or make an empty picture (reported on stderr). A stored
+// file outside the package file throws PackageError.
+std::optional<Picture> DecodeStoredPicture(const PackageReader& reader, const StoredFile& file);
+
+// The same through a scratch file at scratchPath (a file already there is replaced), removed
+// again after the decoding. Throws when the scratch file cannot be written.
 std::optional<Picture> LoadStoredPicture(const PackageReader& reader, const StoredFile& file,
                                          const std::string& scratchPath);
 

@@ -57,7 +57,7 @@ TEST_F(UserSettingsTest, TheShowReadsAValidFileAndIgnoresAForeignOne) {
   chosen.TransitionStep = 10;
   chosen.ExitOnMouseMove = false;
   OpenUserSettingsForDialog(path, kManifest);
-  WriteUserSettings(path, chosen);
+  WriteUserSettings(path, kManifest.Identify.Id, chosen);
   EXPECT_EQ(ReadUserSettingsForShow(path, kManifest), chosen);
 
   // A new build with another identity: the old file no longer applies.
@@ -103,7 +103,7 @@ TEST_F(UserSettingsTest, OkWritesAllEightSettings) {
   s.ExitOnMouseClick = true;
   s.ExitOnKeyPress = false;
   OpenUserSettingsForDialog(path, kManifest);
-  WriteUserSettings(path, s);
+  WriteUserSettings(path, kManifest.Identify.Id, s);
   EXPECT_EQ(ReadFileText(path),
             "[Identify]\nId=Sunset-2\n"
             "[UserSetting]\nUserShowCaption=0\nUserShowBackground=0\nUserPlayMusic=1\n"

@@ -22,6 +22,8 @@ class FakeSettingsDialog final : public SettingsDialog {
   bool Checked(SettingsCheckBox box) const override { return checks.at(box); }
   void SetTransitionStepPosition(int p) override { position = p; }
   int TransitionStepPosition() const override { return position; }
+  void SetErrorMessage(const std::string& message) override { errorMessage = message; }
+  void SetSettingsEnabled(bool enabled) override { settingsEnabled = enabled; }
   void ShowError(const std::string& message) override { errors.push_back(message); }
   DialogResult RunModal() override { return DialogResult::Cancel; }
 
@@ -32,7 +34,9 @@ class FakeSettingsDialog final : public SettingsDialog {
   std::string name, author, company;
   std::map<SettingsCheckBox, bool> checks;
   int position = 0;
-  std::vector<std::string> errors;
+  std::string errorMessage;     // the message area; empty when hidden
+  bool settingsEnabled = true;  // the settings controls and OK
+  std::vector<std::string> errors;  // message windows
 };
 
 }  // namespace morvale::test

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "package/Manifest.h"
+#include "package/UserSettings.h"
 #include "platform/IniFile.h"
 #include "settingform/DefaultBanner.h"
 #include "settingform/FakeSettingsDialog.h"
@@ -34,7 +37,7 @@ const char* kDefaultsManifest =
     "[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\nAuthor=Ana Sousa\n"
     "Company=Sousa Pictures\nwebsite=https://sousa.example/\nBannerLink=https://sousa.example/banner\n";
 
-// One screen saver on disk: its package file, its user settings file, a scratch directory, and
+// One screen saver on disk: its package file and its user settings file, and
 // the addresses the dialog handed to the desktop.
 class OptionFormTest : public ::testing::Test {
  protected:
@@ -49,7 +52,7 @@ class OptionFormTest : public ::testing::Test {
   // Opens the dialog on the screen saver, as configure mode does before showing it.
   void Open() {
     dialog = std::make_unique<FakeSettingsDialog>();
-    form = std::make_unique<TOptionForm>(*dialog, OptionFormPlaces{packageFile, settingsFile, scratch},
+    form = std::make_unique<TOptionForm>(*dialog, OptionFormPlaces{packageFile, settingsFile},
                                          [this](const std::string& a) {
                                            launched.push_back(a);
                                            return true;
@@ -70,12 +73,9 @@ class OptionFormTest : public ::testing::Test {
   ScratchDirectory dir;
   std::string packageFile = dir / "Harbour.scr";
   std::string settingsFile = dir / "config/screensaverusersettingHarbour.ini";
-  std::string scratch = dir / "scratch/";
   std::unique_ptr<FakeSettingsDialog> dialog;
   std::unique_ptr<TOptionForm> form;
   std::vector<std::string> launched;
-
-  void SetUp() override { std::filesystem::create_directories(dir / "scratch"); }
 };
 
 TEST_F(OptionFormTest, ShowsThePackagesTextsBannerAndReadmeAndTheValidSettings) {
@@ -102,8 +102,8 @@ TEST_F(OptionFormTest, ShowsThePackagesTextsBannerAndReadmeAndTheValidSettings) 
   EXPECT_EQ(form->BannerLinkAddress(), "https://sousa.example/banner");
   EXPECT_EQ(Checks(), (std::vector<bool>{false, true, false, true, true, true, false}));
   EXPECT_EQ(dialog->position, 9);
-  // the banner went through the scratch directory and is gone from it
-  EXPECT_TRUE(test::EntriesOf(scratch).empty());
+  EXPECT_EQ(dialog->errorMessage, "");
+  EXPECT_TRUE(dialog->settingsEnabled);
 }
 
 TEST_F(OptionFormTest, AFileOfAnotherBuildIsReplacedByTheIdentityAndThePackageDefaultsShow) {
@@ -192,9 +192,15 @@ TEST_F(OptionFormTest, TheBannerOpensItsLinkAndAddressesOutsideTheRuleAreNotOpen
   MakeScreensaver(
       "[CustomizeSettingDlg]\nwebsite=file:///etc/passwd\nBannerLink=https://sousa.example/b\n");
   Open();
+  EXPECT_TRUE(dialog->bannerIsLink);
   dialog->OnBannerImageClick();
   dialog->OnWebsiteButtonClick();
   EXPECT_EQ(launched, std::vector<std::string>{"https://sousa.example/b"});
+
+  // a banner whose address will not be opened does not look like a link
+  MakeScreensaver("[CustomizeSettingDlg]\nBannerLink=javascript:alert(1)\n");
+  Open();
+  EXPECT_FALSE(dialog->bannerIsLink);
 }
 
 TEST_F(OptionFormTest, APackageWithoutBannerOrReadmeAndTheBarePlayerKeepTheDefaults) {
@@ -231,33 +237,113 @@ TEST_F(OptionFormTest, ABannerThatDoesNotDecodeLeavesTheDefaultAndTheRestIsFille
   EXPECT_EQ(dialog->banner, MakeDefaultBanner());
   EXPECT_EQ(dialog->name, "Harbour Lights");
   EXPECT_TRUE(form->ControlsFilled());
-  EXPECT_TRUE(test::EntriesOf(scratch).empty());
 }
 
-TEST_F(OptionFormTest, ADamagedPackageStopsThePreparationAndOkThenKeepsTheViewersSettings) {
+TEST_F(OptionFormTest, ADamagedPackagePartIsShownInTheDialogAndTheSettingsStillWork) {
   // the banner's size reaches before the start of the file
   MakeScreensaver("[Identify]\nId=x\n[CustomizeSettingDlg]\nBannerFileDiskSize=99999\nScreensaverName=N\n");
-  const std::string settings = "[Identify]\nId=x\n[UserSetting]\nUserPlayMusic=0\n";
-  WriteSettingsFile(settings);
+  WriteSettingsFile("[Identify]\nId=x\n[UserSetting]\nUserPlayMusic=0\n");
   Open();
 
-  ASSERT_EQ(dialog->errors.size(), 1u);
-  EXPECT_NE(dialog->errors[0].find("BannerFileDiskSize"), std::string::npos) << dialog->errors[0];
-  EXPECT_EQ(dialog->name, "");  // the labels came after the error
-  EXPECT_EQ(Checks(), std::vector<bool>(7, false));
-  EXPECT_EQ(dialog->position, 3);
-  EXPECT_FALSE(form->ControlsFilled());
-  Close(DialogResult::OK);
-  EXPECT_EQ(ReadFileText(settingsFile), settings);
+  EXPECT_TRUE(dialog->errors.empty()) << "no message window over the dialog";
+  EXPECT_NE(dialog->errorMessage.find("BannerFileDiskSize"), std::string::npos) << dialog->errorMessage;
+  EXPECT_EQ(dialog->name, "N");
+  EXPECT_EQ(Checks(), (std::vector<bool>{true, true, false, true, true, true, true}));
+  EXPECT_TRUE(dialog->settingsEnabled);
+  EXPECT_TRUE(dialog->OnOkButtonClick());
+  EXPECT_EQ(Setting("UserSetting", "UserPlayMusic"), "0");
+  EXPECT_EQ(Setting("UserSetting", "UserShowCaption"), "1");
 }
 
-TEST_F(OptionFormTest, APackageFileThatCannotBeReadIsShownAsAnErrorAndCreatesNoSettingsFile) {
-  packageFile = dir / "missing.scr";
+TEST_F(OptionFormTest, SettingsThatCannotBeReadLeaveTheControlsAndOkDisabledAndSaveNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* named;  // in the message
+  };
+  const Case cases[] = {
+      {"package file missing", [this] { packageFile = dir / "missing.scr"; }, "missing.scr"},
+      {"settings file cannot be started",
+       [this] {
+         packageFile = dir / "Harbour.scr";
+         MakeScreensaver("[Identify]\nId=x\n");
+         // a directory where the file should be
+         std::filesystem::create_directories(settingsFile);
+       },
+       "Unable to write to"},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    Open();
+    EXPECT_TRUE(dialog->errors.empty()) << c.what;
+    EXPECT_NE(dialog->errorMessage.find(c.named), std::string::npos) << c.what << ": " << dialog->errorMessage;
+    EXPECT_FALSE(dialog->settingsEnabled) << c.what;
+    EXPECT_EQ(Checks(), std::vector<bool>(7, false)) << c.what;
+    EXPECT_EQ(dialog->position, 3) << c.what;
+    EXPECT_FALSE(dialog->OnOkButtonClick()) << c.what;
+    Close(DialogResult::OK);
+    EXPECT_FALSE(std::filesystem::is_regular_file(settingsFile)) << c.what;
+  }
+}
+
+TEST_F(OptionFormTest, APrivateDirectoryThatCannotBeUsedChangesNothing) {
+  // as after su, which keeps the other user's runtime directory: here a plain file
+  const std::string notADirectory = dir / "runtime";
+  WriteFileText(notADirectory, "");
+  CustomizeFiles files{"Read me\r\n", SolidBmp(415, 63, 200, 10, 30), ""};
+  MakeScreensaver(kDefaultsManifest + SizeKeys(files), files);
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", notADirectory.c_str());
   Open();
-  ASSERT_EQ(dialog->errors.size(), 1u);
-  EXPECT_NE(dialog->errors[0].find("missing.scr"), std::string::npos) << dialog->errors[0];
+
+  EXPECT_TRUE(dialog->errors.empty());
+  EXPECT_EQ(dialog->errorMessage, "");
+  EXPECT_NE(dialog->banner, MakeDefaultBanner());
+  EXPECT_EQ(dialog->readme, std::vector<std::string>{"Read me"});
+  EXPECT_EQ(dialog->name, "Harbour Lights");
+  EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, false, false, true}));
+  dialog->SetChecked(Box::PlayMusic, false);
+  EXPECT_TRUE(dialog->OnOkButtonClick());
+  EXPECT_EQ(Setting("UserSetting", "UserPlayMusic"), "0");
+}
+
+TEST_F(OptionFormTest, ARefusedSaveKeepsTheDialogOpenWithTheReasonAndOkTriesAgain) {
+  MakeScreensaver("[Identify]\nId=x\n");
+  Open();
+  dialog->SetChecked(Box::MouseMove, false);
+  std::filesystem::remove(settingsFile);
+  std::filesystem::create_directory(settingsFile);  // a directory where the file should be
+
+  EXPECT_FALSE(dialog->OnOkButtonClick());
+  EXPECT_EQ(dialog->errorMessage, "Unable to write to " + settingsFile);
+  EXPECT_TRUE(dialog->errors.empty());
+
+  std::filesystem::remove(settingsFile);
+  EXPECT_TRUE(dialog->OnOkButtonClick());
+  EXPECT_EQ(Setting("ExitOption", "ExitOnMouseMove"), "0");
+  // closing with OK after the click does not write again
+  std::filesystem::remove(settingsFile);
   Close(DialogResult::OK);
   EXPECT_FALSE(std::filesystem::exists(settingsFile));
+}
+
+TEST_F(OptionFormTest, OkAfterTheFileWasDeletedWritesTheIdentityWithTheSettings) {
+  struct Case {
+    const char* what;
+    const char* replacement;  // nullptr: the file is deleted
+  };
+  for (Case c : {Case{"deleted", nullptr}, Case{"another build's", "[Identify]\nId=build-9\n"}}) {
+    MakeScreensaver(kDefaultsManifest);
+    std::filesystem::remove(settingsFile);
+    Open();
+    std::filesystem::remove(settingsFile);
+    if (c.replacement) WriteSettingsFile(c.replacement);
+    dialog->SetChecked(Box::ShowCaption, false);
+    ASSERT_TRUE(dialog->OnOkButtonClick()) << c.what;
+
+    EXPECT_EQ(ReadFileText(settingsFile).rfind("[Identify]\nId=build-2\n", 0), 0u) << c.what;
+    Manifest manifest = ReadManifest(ProfileText(kDefaultsManifest), ManifestKind::Package);
+    EXPECT_FALSE(ReadUserSettingsForShow(settingsFile, manifest).UserShowCaption) << c.what;
+  }
 }
 
 TEST_F(OptionFormTest, ARefusedSettingsWriteOnOkIsReportedNamingTheFile) {
