@@ -17,16 +17,21 @@ struct CheckBoxDesign {
   const char* caption;
 };
 constexpr CheckBoxDesign kDisplayBoxes[] = {
-    {SettingsCheckBox::ShowCaption, "ShowCaptionCheckBox", "Show Image Captions"},
-    {SettingsCheckBox::ShowBackground, "ShowBackgroundCheckBox", "Show background Image"},
-    {SettingsCheckBox::PlayMusic, "PlayMusicCheckBox", "Play background music"},
-    {SettingsCheckBox::ShowTransition, "ShowTransitionCheckBox", "Show Transition Effects"},
+    {SettingsCheckBox::ShowCaption, "ShowCaptionCheckBox", "_Show Image Captions"},
+    {SettingsCheckBox::ShowBackground, "ShowBackgroundCheckBox", "Show _background Image"},
+    {SettingsCheckBox::PlayMusic, "PlayMusicCheckBox", "_Play background music"},
+    {SettingsCheckBox::ShowTransition, "ShowTransitionCheckBox", "Show _Transition Effects"},
 };
 constexpr CheckBoxDesign kExitBoxes[] = {
-    {SettingsCheckBox::MouseMove, "MouseMoveCheckBox", "Mouse Move Event"},
-    {SettingsCheckBox::KeyPress, "KeyPressCheckBox", "Keyboard button press"},
-    {SettingsCheckBox::MouseClick, "MouseClickCheckBox", "Mouse Button Click"},
+    {SettingsCheckBox::MouseMove, "MouseMoveCheckBox", "_Mouse Move Event"},
+    {SettingsCheckBox::KeyPress, "KeyPressCheckBox", "_Keyboard button press"},
+    {SettingsCheckBox::MouseClick, "MouseClickCheckBox", "Mouse Button C_lick"},
 };
+
+// The window icon, from the desktop's icon theme.
+constexpr const char* kWindowIconName = "preferences-desktop-screensaver";
+// The readme's inner margin, in pixels.
+constexpr int kReadmeMargin = 4;
 
 GtkWidget* Named(GtkWidget* widget, const char* name) {
   gtk_widget_set_name(widget, name);
@@ -50,6 +55,17 @@ GtkWidget* Page(const char* name) {
 GtkWidget* LeftLabel(const char* name, const char* text) {
   GtkWidget* label = Named(gtk_label_new(text), name);
   gtk_label_set_xalign(GTK_LABEL(label), 0);
+  return label;
+}
+
+// A label for text from the package, shortened with "..." to the width the dialog gives it: its
+// own width request stays small, so a long text cannot widen the dialog.
+GtkWidget* PackageTextLabel(const char* name) {
+  GtkWidget* label = LeftLabel(name, "");
+  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
+  gtk_label_set_width_chars(GTK_LABEL(label), 1);
+  gtk_label_set_max_width_chars(GTK_LABEL(label), 1);
+  gtk_widget_set_hexpand(label, TRUE);
   return label;
 }
 
@@ -95,6 +111,7 @@ GtkSettingsDialog::GtkSettingsDialog() {
   gtk_window_set_position(GTK_WINDOW(dialog_), GTK_WIN_POS_CENTER);
   gtk_window_set_resizable(GTK_WINDOW(dialog_), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(dialog_), 433, 332);
+  gtk_window_set_icon_name(GTK_WINDOW(dialog_), kWindowIconName);
 
   GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog_));
   gtk_container_set_border_width(GTK_CONTAINER(content), 4);
@@ -114,6 +131,22 @@ GtkSettingsDialog::GtkSettingsDialog() {
   g_signal_connect(bannerBox_, "realize", G_CALLBACK(BannerRealized), this);
   gtk_box_pack_start(GTK_BOX(content), panel, FALSE, FALSE, 0);
 
+  // The message area, shown only while there is something to say. Its text wraps within the
+  // dialog's width and can be selected, so a path in it can be copied.
+  errorArea_ = Named(gtk_info_bar_new(), "ErrorArea");
+  gtk_info_bar_set_message_type(GTK_INFO_BAR(errorArea_), GTK_MESSAGE_ERROR);
+  errorText_ = LeftLabel("ErrorText", "");
+  gtk_label_set_line_wrap(GTK_LABEL(errorText_), TRUE);
+  gtk_label_set_line_wrap_mode(GTK_LABEL(errorText_), PANGO_WRAP_WORD_CHAR);
+  gtk_label_set_max_width_chars(GTK_LABEL(errorText_), 1);
+  gtk_label_set_selectable(GTK_LABEL(errorText_), TRUE);
+  gtk_widget_set_hexpand(errorText_, TRUE);
+  gtk_container_add(GTK_CONTAINER(gtk_info_bar_get_content_area(GTK_INFO_BAR(errorArea_))), errorText_);
+  gtk_widget_show_all(errorArea_);
+  gtk_widget_hide(errorArea_);
+  gtk_widget_set_no_show_all(errorArea_, TRUE);
+  gtk_box_pack_start(GTK_BOX(content), errorArea_, FALSE, FALSE, 0);
+
   notebook_ = Named(gtk_notebook_new(), "PageControl1");
   gtk_widget_set_size_request(notebook_, 417, 217);
   gtk_box_pack_start(GTK_BOX(content), notebook_, TRUE, TRUE, 0);
@@ -125,7 +158,7 @@ GtkSettingsDialog::GtkSettingsDialog() {
   gtk_grid_set_row_spacing(GTK_GRID(display), 4);
   int i = 0;
   for (const CheckBoxDesign& d : kDisplayBoxes) {
-    GtkWidget* box = Named(gtk_check_button_new_with_label(d.caption), d.name);
+    GtkWidget* box = Named(gtk_check_button_new_with_mnemonic(d.caption), d.name);
     checkBoxes_[d.box] = box;
     gtk_grid_attach(GTK_GRID(display), box, i % 2, i / 2, 1, 1);
     ++i;
@@ -142,17 +175,19 @@ GtkSettingsDialog::GtkSettingsDialog() {
     gtk_scale_add_mark(GTK_SCALE(trackBar_), step, GTK_POS_TOP, nullptr);
     gtk_scale_add_mark(GTK_SCALE(trackBar_), step, GTK_POS_BOTTOM, nullptr);
   }
-  gtk_box_pack_start(GTK_BOX(speed), LeftLabel("Label1", "Lowest"), FALSE, FALSE, 0);
+  speedLabels_[0] = LeftLabel("Label1", "Lowest");
+  speedLabels_[1] = LeftLabel("Label2", "Fastest");
+  gtk_box_pack_start(GTK_BOX(speed), speedLabels_[0], FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(speed), trackBar_, TRUE, TRUE, 0);
-  gtk_box_pack_start(GTK_BOX(speed), LeftLabel("Label2", "Fastest"), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(speed), speedLabels_[1], FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(general), Group("GroupBox2", "Transition Speed", speed), FALSE, FALSE, 0);
-  gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), general, gtk_label_new("General"));
+  gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), general, gtk_label_new_with_mnemonic("_General"));
 
   // Exit Conditions.
   GtkWidget* exits = Page("TabSheet2");
   GtkWidget* exitBoxes = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
   for (const CheckBoxDesign& d : kExitBoxes) {
-    GtkWidget* box = Named(gtk_check_button_new_with_label(d.caption), d.name);
+    GtkWidget* box = Named(gtk_check_button_new_with_mnemonic(d.caption), d.name);
     checkBoxes_[d.box] = box;
     gtk_box_pack_start(GTK_BOX(exitBoxes), box, FALSE, FALSE, 0);
   }
@@ -161,32 +196,27 @@ GtkSettingsDialog::GtkSettingsDialog() {
   GtkWidget* note = LeftLabel("Label3", "Note: You can end the screensaver whenever press \"Esc\" keyboard button.");
   gtk_label_set_line_wrap(GTK_LABEL(note), TRUE);
   gtk_box_pack_start(GTK_BOX(exits), note, FALSE, FALSE, 0);
-  gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), exits, gtk_label_new("Exit Conditions"));
+  gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), exits, gtk_label_new_with_mnemonic("E_xit Conditions"));
 
   // About & Readme.
   GtkWidget* about = Page("TabSheet3");
   gtk_box_set_spacing(GTK_BOX(about), 4);
-  nameLabel_ = LeftLabel("ScreensaverNameLabel", "");
+  nameLabel_ = PackageTextLabel("ScreensaverNameLabel");
   PangoAttrList* bold = pango_attr_list_new();
   pango_attr_list_insert(bold, pango_attr_family_new("Verdana"));
   pango_attr_list_insert(bold, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
   pango_attr_list_insert(bold, pango_attr_size_new_absolute(13 * PANGO_SCALE));
   gtk_label_set_attributes(GTK_LABEL(nameLabel_), bold);
   pango_attr_list_unref(bold);
-  gtk_label_set_ellipsize(GTK_LABEL(nameLabel_), PANGO_ELLIPSIZE_END);
   gtk_box_pack_start(GTK_BOX(about), nameLabel_, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(about), Named(gtk_separator_new(GTK_ORIENTATION_HORIZONTAL), "Bevel1"), FALSE,
                      FALSE, 0);
 
   GtkWidget* author = gtk_grid_new();
   gtk_grid_set_column_spacing(GTK_GRID(author), 8);
-  authorLabel_ = LeftLabel("AuthorLabel", "");
-  companyLabel_ = LeftLabel("CompanyLabel", "");
-  for (GtkWidget* label : {authorLabel_, companyLabel_}) {
-    gtk_widget_set_hexpand(label, TRUE);
-    gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
-  }
-  GtkWidget* website = Named(gtk_button_new_with_label("Web Site"), "WebsiteButton");
+  authorLabel_ = PackageTextLabel("AuthorLabel");
+  companyLabel_ = PackageTextLabel("CompanyLabel");
+  GtkWidget* website = Named(gtk_button_new_with_mnemonic("_Web Site"), "WebsiteButton");
   gtk_widget_set_size_request(website, 89, 20);
   gtk_widget_set_valign(website, GTK_ALIGN_CENTER);
   g_signal_connect(website, "clicked", G_CALLBACK(WebsiteClicked), this);
@@ -195,21 +225,32 @@ GtkSettingsDialog::GtkSettingsDialog() {
   gtk_grid_attach(GTK_GRID(author), website, 1, 0, 1, 2);
   gtk_box_pack_start(GTK_BOX(about), Group("GroupBox4", "Author Inforamtion", author), FALSE, FALSE, 0);
 
+  // The readme wraps at word boundaries (inside a word only when one word is wider than the box)
+  // and scrolls vertically only.
   readme_ = Named(gtk_text_view_new(), "readmeedit");
   gtk_text_view_set_editable(GTK_TEXT_VIEW(readme_), FALSE);
-  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(readme_), GTK_WRAP_NONE);
-  GtkWidget* scroller = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_AUTOMATIC, GTK_POLICY_ALWAYS);
+  gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(readme_), GTK_WRAP_WORD_CHAR);
+  gtk_text_view_set_left_margin(GTK_TEXT_VIEW(readme_), kReadmeMargin);
+  gtk_text_view_set_right_margin(GTK_TEXT_VIEW(readme_), kReadmeMargin);
+  gtk_text_view_set_top_margin(GTK_TEXT_VIEW(readme_), kReadmeMargin);
+  gtk_text_view_set_bottom_margin(GTK_TEXT_VIEW(readme_), kReadmeMargin);
+  GtkWidget* scroller = Named(gtk_scrolled_window_new(nullptr, nullptr), "ReadmeScroller");
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_ALWAYS);
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scroller), GTK_SHADOW_IN);
   gtk_widget_set_size_request(scroller, 393, 65);
   gtk_container_add(GTK_CONTAINER(scroller), readme_);
   gtk_box_pack_start(GTK_BOX(about), scroller, TRUE, TRUE, 0);
-  gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), about, gtk_label_new("About & Readme"));
+  gtk_notebook_append_page(GTK_NOTEBOOK(notebook_), about, gtk_label_new_with_mnemonic("_About & Readme"));
 
-  GtkWidget* ok = gtk_dialog_add_button(GTK_DIALOG(dialog_), "OK", GTK_RESPONSE_OK);
-  gtk_widget_set_name(ok, "BitBtn1");
-  GtkWidget* cancel = gtk_dialog_add_button(GTK_DIALOG(dialog_), "Cancel", GTK_RESPONSE_CANCEL);
+  // Cancel, then OK at the end, as GTK desktops place them; desktops that ask GTK for the other
+  // order get OK first.
+  GtkWidget* cancel = gtk_dialog_add_button(GTK_DIALOG(dialog_), "_Cancel", GTK_RESPONSE_CANCEL);
   gtk_widget_set_name(cancel, "BitBtn2");
+  okButton_ = gtk_dialog_add_button(GTK_DIALOG(dialog_), "_OK", GTK_RESPONSE_OK);
+  gtk_widget_set_name(okButton_, "BitBtn1");
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_dialog_set_alternative_button_order(GTK_DIALOG(dialog_), GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL, -1);
+  G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_dialog_set_default_response(GTK_DIALOG(dialog_), GTK_RESPONSE_OK);
 
   gtk_widget_show_all(content);
@@ -288,8 +329,22 @@ void GtkSettingsDialog::ShowError(const std::string& message) {
   gtk_widget_destroy(box);
 }
 
+void GtkSettingsDialog::SetErrorMessage(const std::string& message) {
+  gtk_label_set_text(GTK_LABEL(errorText_), ToDisplayText(message).c_str());
+  gtk_widget_set_visible(errorArea_, !message.empty());
+}
+
+void GtkSettingsDialog::SetSettingsEnabled(bool enabled) {
+  for (const auto& [box, widget] : checkBoxes_) gtk_widget_set_sensitive(widget, enabled);
+  for (GtkWidget* widget : {trackBar_, speedLabels_[0], speedLabels_[1], okButton_})
+    gtk_widget_set_sensitive(widget, enabled);
+}
+
 DialogResult GtkSettingsDialog::RunModal() {
-  gint response = gtk_dialog_run(GTK_DIALOG(dialog_));
+  gint response = GTK_RESPONSE_NONE;
+  do {
+    response = gtk_dialog_run(GTK_DIALOG(dialog_));
+  } while (response == GTK_RESPONSE_OK && OnOkButtonClick && !OnOkButtonClick());
   gtk_widget_hide(dialog_);
   return response == GTK_RESPONSE_OK ? DialogResult::OK : DialogResult::Cancel;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The settings dialog in GTK 3: the banner, three tabs (General, Exit Conditions, About &
-// Readme), OK and Cancel. Every control carries its role's name as its widget name
-// ("ShowCaptionCheckBox", "TransitionStepTrackBar", "readmeedit", ...), so tests and themes can
-// find it.
+// The settings dialog in GTK 3: the banner, a message area shown only when there is a problem,
+// three tabs (General, Exit Conditions, About & Readme), Cancel and OK. It keeps its size
+// whatever the package's texts, and OK is the default button. Every control carries its role's
+// name as its widget name ("ShowCaptionCheckBox", "TransitionStepTrackBar", "readmeedit", ...),
+// so tests and themes can find it.
 #include <gtk/gtk.h>
 
 #include <map>
@@ -29,6 +30,8 @@ class GtkSettingsDialog final : public SettingsDialog {
   bool Checked(SettingsCheckBox box) const override;
   void SetTransitionStepPosition(int position) override;
   int TransitionStepPosition() const override;
+  void SetErrorMessage(const std::string& message) override;
+  void SetSettingsEnabled(bool enabled) override;
   void ShowError(const std::string& message) override;
   DialogResult RunModal() override;
 
@@ -48,7 +51,11 @@ class GtkSettingsDialog final : public SettingsDialog {
   GtkWidget* bannerBox_ = nullptr;
   GtkWidget* bannerArea_ = nullptr;
   GtkWidget* notebook_ = nullptr;
+  GtkWidget* errorArea_ = nullptr;
+  GtkWidget* errorText_ = nullptr;
   GtkWidget* trackBar_ = nullptr;
+  GtkWidget* speedLabels_[2] = {};
+  GtkWidget* okButton_ = nullptr;
   GtkWidget* nameLabel_ = nullptr;
   GtkWidget* authorLabel_ = nullptr;
   GtkWidget* companyLabel_ = nullptr;

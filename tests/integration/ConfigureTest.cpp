@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "integration/PlayerProcess.h"
 #include "platform/IniFile.h"
+#include "support/BmpWriter.h"
 #include "support/ScratchDirectory.h"
 
 namespace morvale::test {
@@ -33,21 +35,29 @@ class ConfigureTest : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
     if (Output("command -v xdotool").empty()) GTEST_SKIP() << "needs xdotool";
+    BuildSaver("");
+  }
+
+  // The screen saver, with customizeKeys added to its section CustomizeSettingDlg.
+  void BuildSaver(const std::string& customizeKeys) {
     const std::string ini = src.Write("show.ini",
                                       "[Identify]\nId=harbour-2\n[Transition]\nTransitionStep=7\n"
                                       "[ExitOption]\nExitOnKeyPress=0\n"
-                                      "[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\n");
+                                      "[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\n" +
+                                          customizeKeys);
     const std::string command =
         std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + ini + "' '" + saver + "' --bare >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  // Starts the player with modeArgs, waits for its dialog and presses key in it; gives the
-  // player's exit code.
-  int AnswerDialog(const std::vector<std::string>& modeArgs, const std::string& key) {
+  // Starts the player with modeArgs (and env added to its environment), waits for its dialog
+  // and presses key in it; gives the player's exit code.
+  int AnswerDialog(const std::vector<std::string>& modeArgs, const std::string& key,
+                   std::map<std::string, std::string> env = {}) {
     std::vector<std::string> args{"--package", saver};
     args.insert(args.end(), modeArgs.begin(), modeArgs.end());
-    PlayerProcess player(args, {{"XDG_CONFIG_HOME", config.Path()}});
+    env["XDG_CONFIG_HOME"] = config.Path();
+    PlayerProcess player(args, env);
     std::string window;
     PlayerProcess::WaitUntil(
         [&] {
@@ -100,6 +110,18 @@ TEST_F(ConfigureTest, OkWithoutAParameterStoresThePackageDefaultsOverAnotherBuil
                      Expected{"UserSetting", "TransitionStep", "7"}, Expected{"ExitOption", "ExitOnMouseMove", "1"},
                      Expected{"ExitOption", "ExitOnKeyPress", "0"}})
     EXPECT_EQ(Setting(e.section, e.key), e.value) << e.key;
+}
+
+TEST_F(ConfigureTest, APrivateDirectoryThatCannotBeUsedDoesNotKeepTheBannerOrTheSettingsAway) {
+  // su keeps the other user's runtime directory; here it is a plain file
+  const std::string runtime = src.Write("runtime", "");
+  WriteSolidBmp(src / "banner.bmp", 415, 63, RGB(200, 10, 30));
+  src.Write("readme.txt", "Read me\r\n");
+  BuildSaver("BannerFile=banner.bmp\nTxtFile=readme.txt\n");
+  EXPECT_EQ(AnswerDialog({"/c"}, "Return", {{"XDG_RUNTIME_DIR", runtime}}), 0);
+  EXPECT_EQ(Setting("Identify", "Id"), "harbour-2");
+  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "7");
+  EXPECT_EQ(Setting("ExitOption", "ExitOnKeyPress"), "0");
 }
 
 }  // namespace
