@@ -65,8 +65,13 @@ UserSettings ReadUserSettingsForShow(const std::string& settingsPath, const Mani
 UserSettings OpenUserSettingsForDialog(const std::string& settingsPath, const Manifest& manifest) {
   if (UserSettingsApply(settingsPath, manifest)) return ReadFromFile(IniFile(settingsPath));
   EnsureParentDirectory(settingsPath);
-  if (FileExists(settingsPath) && !RemoveFile(settingsPath))
-    throw std::runtime_error("Unable to write to " + settingsPath);
+  // Another build's file goes; a link to it stays, leading to the new file. A file marked
+  // read-only is kept, and the refusal named.
+  if (FileExists(settingsPath)) {
+    const std::string target = WriteTargetOf(settingsPath);
+    if (IsReadOnlyFile(target) || !RemoveFile(target))
+      throw std::runtime_error("Unable to write to " + settingsPath);
+  }
   IniFile(settingsPath).WriteString("Identify", "Id", manifest.Identify.Id);
   return PackageDefaults(manifest);
 }

@@ -84,6 +84,15 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // The permission bits of what is at path (links followed), or nothing when there is nothing.
 std::optional<unsigned> PermissionsOf(const std::string& path);
 
+// The file that a write to path lands in: path itself, or for a symbolic link the file it
+// leads to (through every link in a row; a relative link counts from the link's own
+// directory), whether that file exists yet or not. A loop of links throws naming path.
+std::string WriteTargetOf(const std::string& path);
+// True when a file stands at path (links followed) that may not be written: it carries no
+// write permission at all (the read-only mark, which holds for the superuser too), or the OS
+// refuses this process write access to it.
+bool IsReadOnlyFile(const std::string& path);
+
 // A name beside path for a file that is to replace it: path + ".tmp" + the process number, so
 // that two processes writing the same file never share one.
 std::string ReplacementPathFor(const std::string& path);

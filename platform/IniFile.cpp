@@ -305,11 +305,16 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
   out += pendingBlank;
 
   // Write a new file beside the old and move it over, so a failed write never leaves half a
-  // file behind. The new file keeps the old one's permissions.
-  const std::string temp = ReplacementPathFor(path_);
-  const std::optional<unsigned> kept = PermissionsOf(path_);
+  // file behind. The new file keeps the old one's permissions. A symbolic link is written
+  // through: the file it leads to is replaced and the link stays. A file marked read-only is
+  // refused, as the system refuses writing into it.
+  std::string temp;
   bool created = false;
   try {
+    const std::string target = WriteTargetOf(path_);
+    if (IsReadOnlyFile(target)) throw std::runtime_error("read-only");
+    temp = ReplacementPathFor(target);
+    const std::optional<unsigned> kept = PermissionsOf(target);
     {
       File file = File::Create(temp, kept.value_or(0644));
       created = true;
@@ -317,7 +322,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
       if (kept) file.SetPermissions(*kept);  // the creation mode went through the umask
       file.Close();
     }
-    ReplaceFile(path_, temp);
+    ReplaceFile(target, temp);
   } catch (const std::runtime_error&) {
     if (created) RemoveFile(temp);
     throw std::runtime_error("Unable to write to " + path_);

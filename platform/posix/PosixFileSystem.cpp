@@ -190,6 +190,31 @@ std::optional<unsigned> PermissionsOf(const std::string& path) {
   return static_cast<unsigned>(st.st_mode & 07777);
 }
 
+std::string WriteTargetOf(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the kernel allows in one path
+  std::string current = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) Fail("cannot read the link", current, errno);
+    target.resize(std::size_t(length));
+    if (target.empty() || target.front() != '/') {
+      const std::size_t slash = current.rfind('/');
+      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+    current = target;
+  }
+  Fail("cannot follow the links of", path, ELOOP);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 std::string ReplacementPathFor(const std::string& path) {
   return path + ".tmp" + std::to_string(::getpid());
 }

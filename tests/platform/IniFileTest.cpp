@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -244,6 +245,69 @@ TEST_F(IniFileTest, WritesKeepTheFilePermissions) {
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(IniFileTest, AFileMarkedReadOnlyIsRefusedAndKept) {
+  test::WriteFileText(path, "[S]\nK=old\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  try {
+    IniFile(path).WriteString("S", "K", "new");
+    ADD_FAILURE() << "the write should have been refused";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+  }
+  EXPECT_EQ(ReadFileText(path), "[S]\nK=old\n");
+  EXPECT_EQ(PermissionsOf(path), 0444u);
+}
+
+// A link is written through to the file it leads to, which is replaced whole as any other;
+// the link itself stays.
+TEST_F(IniFileTest, ALinkIsWrittenThroughToItsFile) {
+  struct Case {
+    const char* what;
+    std::string link;
+    std::string linkText;  // what the link holds
+    std::string file;      // where the text must land
+    bool fileExists;
+  };
+  const std::string elsewhere = dir / "elsewhere";
+  std::filesystem::create_directories(elsewhere);
+  const Case cases[] = {
+      {"absolute", dir / "a.ini", elsewhere + "/a.ini", elsewhere + "/a.ini", true},
+      {"relative", dir / "b.ini", "elsewhere/b.ini", elsewhere + "/b.ini", true},
+      {"a link to a link", dir / "c.ini", "b.ini", elsewhere + "/b.ini", true},
+      {"to a file not there yet", dir / "d.ini", "elsewhere/d.ini", elsewhere + "/d.ini", false},
+  };
+  for (const Case& c : cases) {
+    if (c.fileExists && !FileExists(c.file)) test::WriteFileText(c.file, "[S]\nK=old\nOther=kept\n");
+    std::filesystem::create_symlink(c.linkText, c.link);
+    const std::optional<FileStamp> before = StampOf(c.file);
+
+    IniFile(c.link).WriteString("S", "K", c.what);
+
+    EXPECT_TRUE(std::filesystem::is_symlink(c.link)) << c.what;
+    EXPECT_EQ(IniFile(c.file).ReadString("S", "K", ""), c.what) << c.what;
+    if (c.fileExists) {
+      EXPECT_EQ(IniFile(c.file).ReadString("S", "Other", ""), "kept") << c.what;
+      EXPECT_NE(StampOf(c.file)->inode, before->inode) << c.what << ": replaced, not rewritten in place";
+    }
+    EXPECT_FALSE(FileExists(ReplacementPathFor(c.file))) << c.what;
+  }
+  // nothing else was left beside them: the four links and the folder
+  const auto entries = std::filesystem::directory_iterator(dir.Path());
+  EXPECT_EQ(std::distance(begin(entries), end(entries)), 5);
+}
+
+TEST_F(IniFileTest, ALoopOfLinksIsRefused) {
+  std::filesystem::create_symlink("loop-b.ini", dir / "loop-a.ini");
+  std::filesystem::create_symlink("loop-a.ini", dir / "loop-b.ini");
+  const std::string looped = dir / "loop-a.ini";
+  try {
+    IniFile(looped).WriteString("S", "K", "v");
+    ADD_FAILURE() << "the write should have been refused";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + looped);
+  }
 }
 
 }  // namespace

@@ -346,6 +346,38 @@ TEST_F(OptionFormTest, OkAfterTheFileWasDeletedWritesTheIdentityWithTheSettings)
   }
 }
 
+TEST_F(OptionFormTest, AReadOnlySettingsFileIsShownButNotReplaced) {
+  MakeScreensaver("[Identify]\nId=x\n");
+  const std::string settings = "[Identify]\nId=x\n[UserSetting]\nUserPlayMusic=0\n";
+  WriteSettingsFile(settings);
+  std::filesystem::permissions(settingsFile, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  Open();
+  EXPECT_FALSE(dialog->Checked(Box::PlayMusic));
+  EXPECT_TRUE(dialog->settingsEnabled);
+
+  EXPECT_FALSE(dialog->OnOkButtonClick());
+  EXPECT_EQ(dialog->errorMessage, "Unable to write to " + settingsFile);
+  EXPECT_EQ(ReadFileText(settingsFile), settings);
+}
+
+TEST_F(OptionFormTest, ASettingsFileThatIsALinkStaysALinkToTheSettings) {
+  MakeScreensaver("[Identify]\nId=build-2\n");
+  // another build's settings, kept in the viewer's own folder of dotfiles
+  const std::string kept = dir / "dotfiles/harbour.ini";
+  std::filesystem::create_directories(dir / "dotfiles");
+  WriteFileText(kept, "[Identify]\nId=build-1\n[UserSetting]\nUserPlayMusic=0\n");
+  std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path());
+  std::filesystem::create_symlink(kept, settingsFile);
+  Open();
+  dialog->SetChecked(Box::ShowCaption, false);
+  ASSERT_TRUE(dialog->OnOkButtonClick()) << dialog->errorMessage;
+
+  EXPECT_TRUE(std::filesystem::is_symlink(settingsFile));
+  EXPECT_EQ(IniFile(kept).ReadString("Identify", "Id", ""), "build-2");
+  EXPECT_EQ(IniFile(kept).ReadString("UserSetting", "UserShowCaption", ""), "0");
+  EXPECT_EQ(IniFile(kept).ReadString("UserSetting", "UserPlayMusic", ""), "1");  // the new build's defaults
+}
+
 TEST_F(OptionFormTest, ARefusedSettingsWriteOnOkIsReportedNamingTheFile) {
   MakeScreensaver("[Identify]\nId=x\n");
   Open();
