@@ -30,6 +30,29 @@ std::string_view WithoutSplitCharacter(std::string_view text) {
   return length > text.size() - lead ? text.substr(0, lead) : text;
 }
 
+// The lines again, each longer one broken into pieces of at most kReadmeLongestLine bytes: after
+// the piece's last blank, or where it has none, before a UTF-8 character the length would split.
+std::vector<std::string> WithLongLinesBroken(std::vector<std::string> lines) {
+  if (std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.size() > kReadmeLongestLine; }))
+    return lines;
+  std::vector<std::string> broken;
+  for (const std::string& whole : lines) {
+    std::string_view line = whole;
+    while (line.size() > kReadmeLongestLine) {
+      std::string_view piece = line.substr(0, kReadmeLongestLine);
+      const std::size_t blank = piece.find_last_of(" \t");
+      if (blank != std::string_view::npos && blank > 0)
+        piece = piece.substr(0, blank + 1);
+      else if (const std::string_view complete = WithoutSplitCharacter(piece); !complete.empty())
+        piece = complete;
+      broken.emplace_back(piece);
+      line.remove_prefix(piece.size());
+    }
+    broken.emplace_back(line);
+  }
+  return broken;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitReadmeLines(std::string_view text) {
@@ -53,8 +76,10 @@ std::vector<std::string> SplitReadmeLines(std::string_view text) {
 }
 
 std::vector<std::string> ReadmeLinesToShow(std::string_view text, std::int64_t storedSize) {
-  if (storedSize <= std::int64_t(kReadmeShownLimit)) return SplitReadmeLines(text.substr(0, std::size_t(storedSize)));
-  std::vector<std::string> lines = SplitReadmeLines(WithoutSplitCharacter(text.substr(0, kReadmeShownLimit)));
+  if (storedSize <= std::int64_t(kReadmeShownLimit))
+    return WithLongLinesBroken(SplitReadmeLines(text.substr(0, std::size_t(storedSize))));
+  std::vector<std::string> lines =
+      WithLongLinesBroken(SplitReadmeLines(WithoutSplitCharacter(text.substr(0, kReadmeShownLimit))));
   lines.emplace_back();
   lines.emplace_back(kReadmeCutNotice);
   return lines;
