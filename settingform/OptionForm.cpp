@@ -19,8 +19,9 @@ namespace morvale {
 const std::vector<std::string> kDefaultReadme = {
     "This screen saver came without a readme.",
     "",
-    "Its pictures, music and settings were put together by its author; the General and",
-    "Exit Conditions tabs let you choose how it plays on this computer.",
+    // one paragraph a line: the text box wraps it
+    "Its pictures, music and settings were put together by its author; the General and Exit "
+    "Conditions tabs let you choose how it plays on this computer.",
 };
 
 namespace {

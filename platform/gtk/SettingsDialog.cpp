@@ -142,7 +142,7 @@ GtkSettingsDialog::GtkSettingsDialog() {
   gtk_label_set_selectable(GTK_LABEL(errorText_), TRUE);
   gtk_widget_set_hexpand(errorText_, TRUE);
   GtkWidget* errorContent = gtk_info_bar_get_content_area(GTK_INFO_BAR(errorArea_));
-  gtk_container_add(GTK_CONTAINER(errorContent), gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG));
+  gtk_container_add(GTK_CONTAINER(errorContent), gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_LARGE_TOOLBAR));
   gtk_container_add(GTK_CONTAINER(errorContent), errorText_);
   gtk_widget_show_all(errorArea_);
   gtk_widget_hide(errorArea_);
