@@ -57,7 +57,8 @@ class ConfigureTest : public ::testing::Test {
     std::vector<std::string> args{"--package", saver};
     args.insert(args.end(), modeArgs.begin(), modeArgs.end());
     env["XDG_CONFIG_HOME"] = config.Path();
-    PlayerProcess player(args, env);
+    const std::string log = src / "player.log";
+    PlayerProcess player(args, env, log);
     std::string window;
     PlayerProcess::WaitUntil(
         [&] {
@@ -67,7 +68,7 @@ class ConfigureTest : public ::testing::Test {
           return !window.empty() || !player.Running();
         },
         10s);
-    EXPECT_FALSE(window.empty()) << "no settings dialog";
+    EXPECT_FALSE(window.empty()) << "no settings dialog; the player said: " << ReadFileText(log);
     if (window.empty()) return -1;
     window.pop_back();  // the line end
     // Keys go to the focused window, and other tests may move the focus at the same time: press
