@@ -7,7 +7,6 @@
 #include "package/Manifest.h"
 #include "package/PackageLayout.h"
 #include "package/PackageReader.h"
-#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "raster/Raster.h"
 #include "screensaver/PreviewBuiltinPicture.h"
@@ -17,10 +16,7 @@ namespace morvale {
 
 namespace {
 
-// The preview image's scratch file, with the stored type after it.
-constexpr const char* kPreviewScratchName = "screensaverpreviewimage";
-
-std::optional<Bitmap> LoadPackagePreview(const std::string& packageFile, const std::string& scratchDirectory) {
+std::optional<Bitmap> LoadPackagePreview(const std::string& packageFile) {
   PackageReader reader(packageFile);
   const ProfileText manifestText(reader.ReadManifest());
   const Manifest manifest = ReadManifest(manifestText, ManifestKind::Package);
@@ -29,17 +25,17 @@ std::optional<Bitmap> LoadPackagePreview(const std::string& packageFile, const s
   const std::vector<StoredFile> files = LayOutPackage(manifest, reader.ManifestStart(), LayoutExtent::Customize);
   const StoredFile* preview = FindStoredFile(files, StoredFileRole::PreviewImage);
   if (!preview) return std::nullopt;
-  const std::string scratch = scratchDirectory.empty() ? PrivateDirectory() : scratchDirectory;
-  if (auto picture = LoadStoredPicture(reader, *preview, scratch + kPreviewScratchName + preview->Type))
-    return picture->Image();
+  // Decoded from the package's bytes: no scratch file, so a private directory that cannot be
+  // written does not cost the preview its picture.
+  if (auto picture = DecodeStoredPicture(reader, *preview)) return picture->Image();
   return std::nullopt;
 }
 
 }  // namespace
 
-Bitmap LoadPreviewPicture(const std::string& packageFile, const std::string& scratchDirectory) {
+Bitmap LoadPreviewPicture(const std::string& packageFile) {
   try {
-    if (auto picture = LoadPackagePreview(packageFile, scratchDirectory)) return std::move(*picture);
+    if (auto picture = LoadPackagePreview(packageFile)) return std::move(*picture);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "morvalesaver: preview: %s\n", e.what());
   }

@@ -9,10 +9,10 @@
 namespace morvale {
 
 // Reads the manifest of the package in packageFile (whatever its package flag says) and decodes
-// the stored preview image through a scratch file in scratchDirectory (empty: the user's private
-// directory), which is removed again before this returns. Never fails: anything that goes
-// wrong, a damaged package included, gives the built-in picture and a line on stderr.
-Bitmap LoadPreviewPicture(const std::string& packageFile, const std::string& scratchDirectory = "");
+// the stored preview image from the package's bytes in memory; nothing is written. Never fails:
+// anything that goes wrong, a damaged package included, gives the built-in picture and a line
+// on stderr.
+Bitmap LoadPreviewPicture(const std::string& packageFile);
 
 // The picture stretched over the drawing rectangle, ignoring its proportions.
 Bitmap StretchToPreviewArea(const Bitmap& picture, const Rect& area);

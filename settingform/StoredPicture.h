@@ -14,9 +14,4 @@ namespace morvale {
 // file outside the package file throws PackageError.
 std::optional<Picture> DecodeStoredPicture(const PackageReader& reader, const StoredFile& file);
 
-// The same through a scratch file at scratchPath (a file already there is replaced), removed
-// again after the decoding. Throws when the scratch file cannot be written.
-std::optional<Picture> LoadStoredPicture(const PackageReader& reader, const StoredFile& file,
-                                         const std::string& scratchPath);
-
 }  // namespace morvale

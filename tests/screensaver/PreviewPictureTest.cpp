@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "screensaver/PreviewBuiltinPicture.h"
@@ -32,14 +33,21 @@ class PreviewPictureTest : public ::testing::Test {
  protected:
   Bitmap Load(const std::string& packageBytes) {
     WriteFileText(packageFile, packageBytes);
-    return LoadPreviewPicture(packageFile, scratch);
+    return LoadPreviewPicture(packageFile);
   }
   Bitmap LoadWithPreview(const std::string& image, const std::string& type) {
     CustomizeFiles files{"readme", SolidBmp(4, 4, 1, 2, 3), image};
     return Load(MakePackage("[Identify]\nId=p\n" + SizeKeys(files, ".bmp", type), files));
   }
-  void SetUp() override { std::filesystem::create_directories(dir / "scratch"); }
-  void TearDown() override { EXPECT_TRUE(test::EntriesOf(scratch).empty()) << "a scratch file was left"; }
+  // The private directory stands empty: the preview writes nothing on its way.
+  void SetUp() override {
+    std::filesystem::create_directories(scratch);
+    ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(test::EntriesOf(scratch).empty()) << "a file was left in the private directory";
+    ::unsetenv("XDG_RUNTIME_DIR");
+  }
 
   ScratchDirectory dir;
   std::string packageFile = dir / "Harbour.scr";
@@ -84,7 +92,7 @@ TEST_F(PreviewPictureTest, WithoutAUsablePreviewImageTheBuiltInPictureIsDrawn) {
   };
   const Bitmap builtin = MakeBuiltinPreviewPicture();
   for (const Case& c : cases) EXPECT_EQ(Load(c.package), builtin) << c.what;
-  EXPECT_EQ(LoadPreviewPicture(dir / "no-such-file", scratch), builtin);
+  EXPECT_EQ(LoadPreviewPicture(dir / "no-such-file"), builtin);
 }
 
 TEST(PreviewStretch, ThePictureFillsTheAreaWhateverItsProportions) {
