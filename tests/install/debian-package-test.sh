@@ -9,8 +9,7 @@ cpack --config "$BUILD/CPackConfig.cmake" -B "$SCRATCH/deb" >"$SCRATCH/cpack.log
   fail "cpack: $(cat "$SCRATCH/cpack.log")"
 deb=$(ls "$SCRATCH"/deb/morvalesaver_*.deb) || fail "cpack made no morvalesaver package"
 
-lintian --fail-on error --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions \
-  "$deb" >"$SCRATCH/lintian.log" 2>&1 || fail "lintian: $(cat "$SCRATCH/lintian.log")"
+lintian --fail-on error "$deb" >"$SCRATCH/lintian.log" 2>&1 || fail "lintian: $(cat "$SCRATCH/lintian.log")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libc6 libgtk-3-0 libgstreamer1.0-0 libjpeg62-turbo libgif7; do
