@@ -29,22 +29,30 @@ wait_until() {
 # Starts a private X server of $1 (WxH) and sets DISPLAY; it ends with the test. The display
 # number is tried explicitly, since a server that picks its own may take over the socket of one
 # starting at the same time; a number in use makes the server exit, and the next is tried.
+# -noreset: a server that resets when its last client leaves drops a client connecting then.
 start_private_x() {
   local fifo=$SCRATCH/displayfd attempt number pid
   mkfifo "$fifo"
   for attempt in $(seq 20); do
     number=$((200 + RANDOM % 400))
-    Xvfb ":$number" -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb ":$number" -displayfd 3 -noreset -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
     pid=$!
     if read -r -t 10 _ <"$fifo"; then
       CLEANUP+=("kill $pid; wait $pid")
-      export DISPLAY=":$number"
+      export DISPLAY=":$number" XVFB_PID=$pid
       return 0
     fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
   fail "no private X server started: $(cat "$SCRATCH/xvfb.log")"
+}
+
+# What a failure message says of the private X server.
+x_server_state() {
+  echo "X server $DISPLAY: $([ -e "/proc/$XVFB_PID" ] && echo runs || echo ended)," \
+    "socket $(ls -l "/tmp/.X11-unix/X${DISPLAY#:}" 2>&1), log: $(cat "$SCRATCH/xvfb.log")," \
+    "xdpyinfo: $(xdpyinfo 2>&1 | head -2 | tr "\n" " ")"
 }
 
 # The colour of one screen pixel as RRGGBB; whether the pixel at $1,$2 is $3.

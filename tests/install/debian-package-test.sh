@@ -36,7 +36,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$SCRATCH/show" /s >"$SCRATCH/show.log" 2>&1 &
 show=$!
 CLEANUP+=("kill $show")
-wait_until 10 pixel_is 160 100 2080C0 || fail "the show did not draw its picture: $(cat "$SCRATCH/show.log")"
+wait_until 10 pixel_is 160 100 2080C0 || fail "the show did not draw its picture: $(cat "$SCRATCH/show.log"); $(x_server_state)"
 kill -TERM $show
 status=0
 wait $show || status=$?

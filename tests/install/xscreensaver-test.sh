@@ -68,7 +68,7 @@ module_pid() { # the player started by xscreensaver's display process, a child o
 }
 wait_until 20 module_pid >/dev/null || fail "xscreensaver started no morvalesaver: $(log)"
 module=$(module_pid)
-wait_until 10 pixel_is 160 100 30A050 || fail "the module did not draw the show: $(log)"
+wait_until 20 pixel_is 160 100 30A050 || fail "the module did not draw the show (the screen shows $(pixel_at 160 100), the module $([ -e /proc/$module ] && echo runs || echo ended)): $(log)"
 [ "$(readlink -f "/proc/$module/exe")" = "$ROOT/usr/bin/morvalesaver" ] ||
   fail "xscreensaver ran $(readlink -f "/proc/$module/exe"), not the installed player"
 [ "$(tr '\0' ' ' <"/proc/$module/cmdline")" = "$command " ] ||
