@@ -26,10 +26,9 @@ wait_until() {
   done
 }
 
-# Starts a private X server of $1 (WxH) and sets DISPLAY; it ends with the test. The display
-# number is tried explicitly, since a server that picks its own may take over the socket of one
-# starting at the same time; a number in use makes the server exit, and the next is tried.
-# -noreset: a server that resets when its last client leaves drops a client connecting then.
+# Starts a private X server of $1 (WxH) and sets DISPLAY; it ends with the test. A display
+# number in use makes the server exit, and another is tried. -noreset: a server that resets when
+# its last client leaves drops a client connecting at that moment.
 start_private_x() {
   local fifo=$SCRATCH/displayfd attempt number pid
   mkfifo "$fifo"
