@@ -59,7 +59,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* xs
     } else if (a == "--window-id" || a == "-window-id") {
       cl.ShowWindow = RequireWindowId(a, value());
       cl.HasShowWindow = true;
-    } else if (a == "-root") {
+    } else if (a == "-root" || a == "--root") {
       xscreensaverRoot = true;
     } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
       throw CommandLineError("unknown option " + a);
@@ -68,7 +68,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* xs
     }
   }
 
-  // xscreensaver runs its modules with -root or -window-id: the show, in the window it names.
+  // xscreensaver runs its modules with --root or --window-id (older ones with one dash): the
+  // show, in the window it names.
   if (cl.HasShowWindow || xscreensaverRoot) {
     if (!cl.HasShowWindow && xscreensaverWindow && *xscreensaverWindow) {
       cl.ShowWindow = RequireWindowId("XSCREENSAVER_WINDOW", xscreensaverWindow);
@@ -114,8 +115,8 @@ Options:
                   Its base name names the user settings file.
   --window-id ID  show mode inside the existing X window ID (also -window-id ID, as
                   xscreensaver passes it)
-  -root           show mode for xscreensaver: in the window $XSCREENSAVER_WINDOW names, else in
-                  the root window
+  --root          show mode for xscreensaver: in the window $XSCREENSAVER_WINDOW names, else in
+                  the root window (also -root)
   --help          print this text and exit
 
 Files:

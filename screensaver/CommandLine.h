@@ -1,9 +1,9 @@
 #pragma once
 // Reading the command line into a run mode. The long options (--package FILE, --window-id ID,
-// --help) and xscreensaver's options (-window-id ID, -root) are taken out first; of what is left,
-// parameter 1 picks the mode: none is configure; otherwise upper-cased, one leading character
-// that is not a letter dropped, "C" is configure, "P" with a parameter 2 that converts to a
-// window id is preview, anything else is show.
+// --root, --help) and their one-dash forms as older xscreensavers pass them (-window-id ID,
+// -root) are taken out first; of what is left, parameter 1 picks the mode: none is configure;
+// otherwise upper-cased, one leading character that is not a letter dropped, "C" is configure,
+// "P" with a parameter 2 that converts to a window id is preview, anything else is show.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,10 +19,10 @@ struct CommandLine {
   // --package FILE: the file whose end is the package. Empty: the executable itself.
   std::string PackagePath;
   // Show mode under xscreensaver: draw into this window instead of a full-screen window of our
-  // own (--window-id ID, -window-id ID, or -root with XSCREENSAVER_WINDOW set).
+  // own (--window-id ID, -window-id ID, or --root / -root with XSCREENSAVER_WINDOW set).
   unsigned long ShowWindow = 0;
   bool HasShowWindow = false;
-  // -root without XSCREENSAVER_WINDOW: draw into the root window.
+  // --root / -root without XSCREENSAVER_WINDOW: draw into the root window.
   bool ShowOnRoot = false;
   bool Help = false;  // --help
 };

@@ -82,6 +82,8 @@ TEST(CommandLine, XscreensaverGetsTheShowInItsWindow) {
       {{"-window-id", "0x2a00003"}, nullptr, true, 0x2a00003, false},
       {{"--window-id", "123"}, "0x99", true, 123, false},  // the option wins over the variable
       {{"-root"}, "0x400001", true, 0x400001, false},
+      {{"--root"}, "0x400001", true, 0x400001, false},  // as xscreensaver 6 passes it
+      {{"--root", "--package", "/x/show.scr"}, nullptr, false, 0, true},
       {{"-root"}, "4194305", true, 4194305, false},
       {{"-root"}, nullptr, false, 0, true},
       {{"-root"}, "", false, 0, true},
@@ -111,6 +113,7 @@ TEST(CommandLine, MalformedOptionsAreErrorsThatNameThem) {
       {{"--window-id", "abc"}, nullptr, "abc"},
       {{"--window-id", "0x"}, nullptr, "0x"},
       {{"-root"}, "not-a-window", "XSCREENSAVER_WINDOW"},
+      {{"--root"}, "not-a-window", "XSCREENSAVER_WINDOW"},
       {{"--fullscreen"}, nullptr, "--fullscreen"},
   };
   for (const Case& c : cases) {
@@ -147,7 +150,7 @@ TEST(CommandLine, WindowIdsAreDecimalOrHexadecimal) {
 
 TEST(CommandLine, HelpNamesEveryOption) {
   const std::string help = CommandLineHelp("morvalesaver");
-  for (const char* word : {"/s", "/c", "/p WINDOW", "--package FILE", "--window-id ID", "-window-id", "-root",
+  for (const char* word : {"/s", "/c", "/p WINDOW", "--package FILE", "--window-id ID", "-window-id", "--root", "-root",
                            "XSCREENSAVER_WINDOW", "--help"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
