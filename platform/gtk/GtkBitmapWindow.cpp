@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-
 namespace morvale {
 
 namespace {
@@ -20,70 +19,6 @@ MouseButton ButtonOf(guint button) {
 }
 
 }  // namespace
-
-// --- BitmapPresenter ---
-
-BitmapPresenter::~BitmapPresenter() {
-  if (surface_) cairo_surface_destroy(surface_);
-}
-
-void BitmapPresenter::Resize(int width, int height) {
-  if (width == width_ && height == height_ && surface_) return;
-  cairo_surface_t* grown =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-  if (surface_) {
-    cairo_t* cr = cairo_create(grown);
-    cairo_set_source_surface(cr, surface_, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface_);
-  }
-  surface_ = grown;
-  width_ = width;
-  height_ = height;
-}
-
-void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
-  if (!surface_) return;
-  const Rect cut =
-      Intersect(r, Rect{0, 0, std::min(width_, bitmap.Width()), std::min(height_, bitmap.Height())});
-  if (cut.IsEmpty()) return;
-  cairo_surface_flush(surface_);
-  unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  for (int y = cut.top; y < cut.bottom; ++y) {
-    const std::uint8_t* from = bitmap.Row(y) + 3 * cut.left;
-    auto* to = reinterpret_cast<std::uint32_t*>(data + std::size_t(y) * stride) + cut.left;
-    for (int x = cut.left; x < cut.right; ++x, from += 3)
-      *to++ = std::uint32_t(from[0]) | (std::uint32_t(from[1]) << 8) |
-              (std::uint32_t(from[2]) << 16);
-  }
-  cairo_surface_mark_dirty_rectangle(surface_, cut.left, cut.top, cut.Width(), cut.Height());
-}
-
-void BitmapPresenter::Show(GdkWindow* window, const Rect& r) {
-  if (!surface_ || !window || !gdk_window_is_viewable(window)) return;
-  const Rect cut = Intersect(r, Rect{0, 0, width_, height_});
-  if (cut.IsEmpty()) return;
-  const cairo_rectangle_int_t area{cut.left, cut.top, cut.Width(), cut.Height()};
-  cairo_region_t* region = cairo_region_create_rectangle(&area);
-  GdkDrawingContext* context = gdk_window_begin_draw_frame(window, region);
-  cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
-  cairo_set_source_surface(cr, surface_, 0, 0);
-  cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-  cairo_fill(cr);
-  gdk_window_end_draw_frame(window, context);
-  cairo_region_destroy(region);
-  gdk_display_sync(gdk_window_get_display(window));
-}
-
-void BitmapPresenter::PaintOn(cairo_t* cr) {
-  if (!surface_) return;
-  cairo_set_source_surface(cr, surface_, 0, 0);
-  cairo_paint(cr);
-}
-
-// --- GtkBitmapWindow ---
 
 GtkBitmapWindow::GtkBitmapWindow(int width, int height, const char* title)
     : width_(width), height_(height) {

@@ -8,32 +8,10 @@
 #include <string>
 
 #include "platform/Window.h"
+#include "platform/gtk/BitmapPresenter.h"
 #include "platform/gtk/PendingPaint.h"
 
 namespace morvale {
-
-// The back buffer of a GdkWindow: 24-bit bitmaps are copied in, and the changed area is put on
-// the screen at once (outside a draw handler) or by the draw handler that asks for it.
-class BitmapPresenter {
- public:
-  BitmapPresenter() = default;
-  ~BitmapPresenter();
-  BitmapPresenter(const BitmapPresenter&) = delete;
-  BitmapPresenter& operator=(const BitmapPresenter&) = delete;
-
-  // Sizes the buffer, keeping what it holds where the sizes overlap.
-  void Resize(int width, int height);
-  // Copies r of bitmap into the buffer (r cut to both).
-  void CopyIn(const Bitmap& bitmap, const Rect& r);
-  // Puts r of the buffer on the window now and waits until the X server has it.
-  void Show(GdkWindow* window, const Rect& r);
-  // Paints the buffer on a draw handler's context.
-  void PaintOn(cairo_t* cr);
-
- private:
-  cairo_surface_t* surface_ = nullptr;
-  int width_ = 0, height_ = 0;
-};
 
 class GtkBitmapWindow : public Window {
  public:

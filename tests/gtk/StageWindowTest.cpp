@@ -12,6 +12,11 @@
 #include "stage/SlideStage.h"
 #include "support/PixelMasks.h"
 
+// Last: Xlib's macros would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
 namespace morvale {
 namespace {
 
@@ -41,24 +46,24 @@ class StageWindow : public ::testing::Test {
     return true;
   }
 
-  // The client area as the X server holds it.
+  // The client area as the X server holds it, read from the server itself: a read through
+  // cairo may answer from cairo's own copy of the window, which does not see frames that
+  // reach the window through shared memory.
   Bitmap Screenshot() {
     GdkWindow* w = gtk_widget_get_window(window->Area());
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(w, 0, 0, kWidth, kHeight);
     Bitmap shot(kWidth, kHeight);
-    if (!pixbuf) return shot;
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    XImage* image = XGetImage(GDK_WINDOW_XDISPLAY(w), GDK_WINDOW_XID(w), 0, 0, kWidth, kHeight,
+                              AllPlanes, ZPixmap);
+    if (!image) return shot;
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
-        const guchar* from = pixels + y * stride + x * channels;
+        const unsigned long pixel = XGetPixel(image, x, y);
         std::uint8_t* to = shot.Row(y) + 3 * x;
-        to[0] = from[2];
-        to[1] = from[1];
-        to[2] = from[0];
+        to[0] = std::uint8_t(pixel);
+        to[1] = std::uint8_t(pixel >> 8);
+        to[2] = std::uint8_t(pixel >> 16);
       }
-    g_object_unref(pixbuf);
+    XDestroyImage(image);
     return shot;
   }
 

@@ -1,0 +1,15 @@
+#pragma once
+// Conversions between our 24-bit rows (blue, green, red) and the 32-bit pixels (0x00RRGGBB in
+// the processor's byte order) that displays and image surfaces take.
+#include <cstdint>
+
+namespace morvale {
+
+// Converts count pixels from `from` (3 bytes each) to `to` (one word each, top byte 0).
+// Uses the SSSE3 byte shuffle when the processor has it.
+void BgrToXrgbRow(const std::uint8_t* from, std::uint32_t* to, int count);
+
+// The same one pixel at a time, for processors without SSSE3.
+void BgrToXrgbRowPortable(const std::uint8_t* from, std::uint32_t* to, int count);
+
+}  // namespace morvale
