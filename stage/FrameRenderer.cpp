@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Arith.h"
+#include "raster/ClipSpans.h"
 #include "raster/Raster.h"
 #include "stage/StyleCatalogue.h"
 
@@ -44,13 +45,23 @@ void DrawSwap(FrameState& frame, const FrameOptions& options) {
     return;
   }
   Draw(frame.screen, 0, 0, frame.target);
+  frame.written = frame.screen.Bounds();
   frame.region = Region::FromRect(0, 0, frame.W, frame.H);
   frame.progress = 100;
 }
 
+// The area a copy onto d writes: d itself, or for a mirrored d (negative extent) the columns
+// and rows it runs over.
+Rect DestinationArea(const Rect& d) {
+  return Rect{std::min(d.left, d.right + 1), std::min(d.top, d.bottom + 1),
+              std::max(d.right, d.left + 1), std::max(d.bottom, d.top + 1)};
+}
+
+// Also notes in frame.written what it writes (without invalidating: the renderer invalidates D).
 void CompleteFrame(FrameState& frame, StyleFamily family) {
   if (frame.progress == 100) {
     Draw(frame.screen, 0, 0, frame.target);
+    frame.written = frame.screen.Bounds();
     return;
   }
   if (frame.progress == 0) return;
@@ -61,12 +72,16 @@ void CompleteFrame(FrameState& frame, StyleFamily family) {
         frame.screen.ClipTo(*frame.region);
         Draw(frame.screen, 0, 0, frame.target);
         frame.screen.RemoveClip();
+        frame.written = Union(frame.written, frame.region->Bounds());
       }
       break;
     case StyleFamily::Rectangle:
       CopyRect(frame.screen, frame.D, frame.target, frame.S);
+      if (frame.D.Width() != 0 && frame.D.Height() != 0)
+        frame.written = Union(frame.written, DestinationArea(frame.D));
       break;
     case StyleFamily::Pixel:
+      frame.written = frame.screen.Bounds();
       break;
   }
 }
@@ -77,31 +92,57 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
                                     const Bitmap& target, Bitmap& screen,
                                     const FrameOptions& options) {
   progress = std::clamp(progress, 0, 100);
-  if (screen.Width() != target.Width() || screen.Height() != target.Height())
+  bool resized = false;
+  if (screen.Width() != target.Width() || screen.Height() != target.Height()) {
     screen.SetSize(target.Width(), target.Height());
-  Draw(screen, 0, 0, oldBitmap);
+    resized = true;
+  }
+  const bool sameSizes = oldBitmap.Width() == screen.Width() && oldBitmap.Height() == screen.Height();
+  const bool known = options.screenChanged != nullptr;
+  const StyleEntry* entry = style >= 0 && style < kStyleCount ? &StyleAt(style) : nullptr;
+  // A pixel rule writes every pixel, from the old bitmap where the new picture is not: the
+  // screen need not hold the old image first, unless a handler is to draw on it.
+  const bool ruleWritesAll = entry && entry->family == StyleFamily::Pixel && sameSizes &&
+                             !options.beforeNewFrame && !target.Empty();
+  if (!sameSizes) {
+    Draw(screen, 0, 0, oldBitmap);
+  } else if (!ruleWritesAll) {
+    // Outside the area the last frame changed, the screen holds the old image already.
+    const Rect restore = known && !resized ? Intersect(*options.screenChanged, screen.Bounds())
+                                           : screen.Bounds();
+    CopyRect(screen, restore, oldBitmap, restore);
+  }
+  // Until the frame is done (a handler may throw) anything may have changed.
+  if (known) *options.screenChanged = entry || !sameSizes ? screen.Bounds() : Rect{};
   RenderedFrame result;
   result.progress = progress;
   // A number beyond the catalogue draws nothing and raises no frame event.
-  if (style < 0 || style >= kStyleCount) return result;
+  if (!entry) return result;
   if (options.beforeNewFrame) options.beforeNewFrame();
 
   FrameState frame{.screen = screen, .target = target, .old = oldBitmap, .D = {}, .S = {},
-                   .region = {}, .progress = progress, .invalidate = options.invalidate};
+                   .region = {}, .progress = progress, .invalidate = options.invalidate,
+                   .base = ruleWritesAll ? &oldBitmap : &screen, .written = {}};
   SetFrameQuantities(frame, target.Width(), target.Height(), progress, step);
 
   result.drawn = true;
   // An empty client area has nothing to draw, and its lengths would be meaningless.
   if (!target.Empty()) {
-    const StyleEntry& entry = StyleAt(style);
-    if (entry.family == StyleFamily::Instant)
+    if (entry->family == StyleFamily::Instant)
       DrawSwap(frame, options);
-    else if (entry.rule)
-      entry.rule(frame, entry.params);
-    CompleteFrame(frame, entry.family);
+    else if (entry->rule)
+      entry->rule(frame, entry->params);
+    CompleteFrame(frame, entry->family);
   }
   frame.region.reset();
   if (options.invalidate) options.invalidate(frame.D);
+  if (known) {
+    // What handlers draw is not known: the whole screen then counts as changed.
+    const bool handlers = options.beforeNewFrame || options.customDraw;
+    *options.screenChanged = handlers || !sameSizes
+                                 ? screen.Bounds()
+                                 : Intersect(frame.written, screen.Bounds());
+  }
   result.progress = frame.progress;
   result.changed = frame.D;
   return result;

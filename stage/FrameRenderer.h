@@ -15,6 +15,11 @@ struct FrameOptions {
   std::function<void()> beforeNewFrame;         // the old image is on the screen, nothing else yet
   std::function<void()> customDraw;             // style 0: draws the frame instead of the swap
   bool reverse = false;                         // the run counts down from 100 to 0
+  // For a caller that renders the frames of a run into the same screen against the same old
+  // bitmap: the part of the screen that may differ from the old bitmap. The frame restores only
+  // that part (not the whole screen) and leaves here what it may have changed. Null: the whole
+  // screen is restored from the old bitmap first.
+  Rect* screenChanged = nullptr;
 };
 
 struct RenderedFrame {

@@ -10,7 +10,8 @@
 namespace morvale {
 
 struct FrameState {
-  Bitmap& screen;        // ScreenBitmap: starts each frame as a copy of OldBitmap
+  Bitmap& screen;        // ScreenBitmap: starts each frame as a copy of OldBitmap, except for a
+                         // rule that writes every pixel itself (see base)
   const Bitmap& target;  // TargetBitmap: the composed new image
   const Bitmap& old;     // OldBitmap
   int W = 0, H = 0;      // size of the target
@@ -23,11 +24,24 @@ struct FrameState {
   std::optional<Region> region;  // the frame region of a region style, if one was made
   int progress = 0;      // Progress as the rule leaves it (style 0 sets 100)
   std::function<void(const Rect&)> invalidate;  // InvalidateArea
+  // The picture under the frame for a rule that writes every pixel of the screen (the pixel
+  // family): the screen itself once it holds the old image, or the old bitmap when the renderer
+  // left the screen as the last frame left it.
+  const Bitmap* base = nullptr;  // null: the screen
+  Rect written;          // what the rules wrote on the screen so far (a bounding rectangle)
+
+  const Bitmap& Base() const { return base ? *base : screen; }
+
+  // Notes that r of the screen was written, and invalidates it.
+  void Wrote(const Rect& r) {
+    written = Union(written, r);
+    if (invalidate) invalidate(r);
+  }
 
   // A piece but the last: copies S of the target onto D of the screen now and invalidates D.
   void CopyPiece() {
     CopyRect(screen, D, target, S);
-    if (invalidate) invalidate(D);
+    Wrote(D);
   }
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,9 +15,9 @@ namespace morvale {
 
 namespace {
 
-// One row of the fade: n bytes.
-void FadeRow(std::uint8_t* screen, const std::uint8_t* target, int n, unsigned keep,
-             unsigned take) {
+// One row of the fade: n bytes of screen from base and target (base may be screen itself).
+void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t* target, int n,
+             unsigned keep, unsigned take) {
   int i = 0;
 #if defined(__SSE2__)
   // Sixteen bytes at a time in 16-bit lanes. The sum is at most 255 * 100 = 25500, and for
@@ -26,7 +27,7 @@ void FadeRow(std::uint8_t* screen, const std::uint8_t* target, int n, unsigned k
   const __m128i takeV = _mm_set1_epi16(static_cast<short>(take));
   const __m128i divisor = _mm_set1_epi16(5243);
   for (; i + 16 <= n; i += 16) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(screen + i));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
     const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
     auto blend = [&](__m128i s16, __m128i t16) {
       const __m128i sum =
@@ -39,7 +40,7 @@ void FadeRow(std::uint8_t* screen, const std::uint8_t* target, int n, unsigned k
   }
 #endif
   for (; i < n; ++i) {
-    screen[i] = static_cast<std::uint8_t>((screen[i] * keep + take * target[i]) / 100u);
+    screen[i] = static_cast<std::uint8_t>((base[i] * keep + take * target[i]) / 100u);
   }
 }
 
@@ -78,15 +79,24 @@ int FirstWhere(int from, int to, Pred pred) {
   return from;
 }
 
-// Copies the pixels from..to-1 of one screen row from their sources in the target.
+// Copies the pixels from..to-1 of one screen row from their sources in the target. Unchecked:
+// every source is known to lie inside the target, and a pixel's fourth byte may be written
+// (the next pixel's first) except at `to` - 1.
+template <bool Checked>
 void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
   const unsigned Wt = unsigned(target.Width()), Ht = unsigned(target.Height());
   const std::uint8_t* pixels = target.Row(0);
   const std::size_t stride = target.Stride();
   auto put = [&](int x, int sx, int sy) {
-    if (unsigned(sx) < Wt && unsigned(sy) < Ht)
-      std::memcpy(out + 3 * std::size_t(x), pixels + std::size_t(sy) * stride + 3 * std::size_t(sx), 3);
+    const std::uint8_t* in = pixels + std::size_t(sy) * stride + 3 * std::size_t(unsigned(sx));
+    if constexpr (Checked) {
+      if (unsigned(sx) < Wt && unsigned(sy) < Ht) std::memcpy(out + 3 * std::size_t(x), in, 3);
+    } else {
+      // Whole words: a target pixel can be read as one (the bitmap's spare bytes).
+      std::memcpy(out + 3 * std::size_t(x), in, 4);
+    }
   };
+  if (!Checked) --to;  // the last pixel is written with three bytes below
   int x = from;
 #if defined(__SSE2__)
   // Two pixels at a time: the same products and the same rounding (the processor's, half to
@@ -108,55 +118,96 @@ void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int
   }
 #endif
   for (; x < to; ++x) put(x, row.SourceX(x), row.SourceY(x));
+  if (!Checked && to >= from)
+    std::memcpy(out + 3 * std::size_t(to),
+                pixels + std::size_t(row.SourceY(to)) * stride + 3 * std::size_t(row.SourceX(to)), 3);
+}
+
+// Copies pixels from..to-1 of row y from base, unless base is the screen itself.
+void CopyFromBase(Bitmap& screen, const Bitmap& base, int y, int from, int to) {
+  if (&base == &screen || from >= to) return;
+  std::memcpy(screen.Row(y) + 3 * std::size_t(from), base.Row(y) + 3 * std::size_t(from),
+              3 * std::size_t(to - from));
 }
 
 }  // namespace
 
-void FadeBlend(Bitmap& screen, const Bitmap& target, int P) {
+void FadeBlend(Bitmap& screen, const Bitmap& base, const Bitmap& target, int P) {
   P = std::clamp(P, 0, 100);
-  const int width = std::min(screen.Width(), target.Width());
-  const int height = std::min(screen.Height(), target.Height());
+  const int width = std::min({screen.Width(), base.Width(), target.Width()});
+  const int height = std::min({screen.Height(), base.Height(), target.Height()});
   for (int y = 0; y < height; ++y) {
-    FadeRow(screen.Row(y), target.Row(y), 3 * width, 100u - unsigned(P), unsigned(P));
+    FadeRow(screen.Row(y), base.Row(y), target.Row(y), 3 * width, 100u - unsigned(P), unsigned(P));
   }
 }
 
-void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle) {
+void FadeBlend(Bitmap& screen, const Bitmap& target, int P) { FadeBlend(screen, screen, target, P); }
+
+void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,
+               double angle) {
   const int Wt = target.Width(), Ht = target.Height();
-  const int width = std::min(screen.Width(), Wt);
-  const int height = std::min(screen.Height(), Ht);
+  const int width = std::min({screen.Width(), base.Width(), Wt});
+  const int height = std::min({screen.Height(), base.Height(), Ht});
   if (width <= 0 || height <= 0) return;
   const double s = std::sin(angle), c = std::cos(angle);
-  // With both sine and cosine not negative, sx and sy never fall as x grows (rounding keeps the
-  // order of the products), so the pixels with a source inside the target form one run of the
-  // row, found by bisection. Other angles take the whole row.
-  const bool monotone = s >= 0 && c >= 0;
   // No turn at all (the last frame of a run): every pixel comes from its own place.
   if (s == 0 && c == 1) {
     for (int y = 0; y < height; ++y) std::memcpy(screen.Row(y), target.Row(y), 3 * std::size_t(width));
     return;
   }
-  // Row by row: the reads of the target follow the turned row, which the processor's prefetch
-  // follows better than any tiling we measured.
+  // With both sine and cosine not negative, sx and sy never fall as x grows (rounding keeps the
+  // order of the products), so the pixels with a source inside the target form one run of the
+  // row, found by bisection. Other angles take the whole row, each pixel checked.
+  if (s < 0 || c < 0) {
+    for (int y = 0; y < height; ++y) {
+      const double dy = y - CY;
+      CopyFromBase(screen, base, y, 0, width);
+      PivotSpan<true>(screen.Row(y), target, PivotRow{c, s, dy * s, dy * c, CX, CY, 0, width}, 0, width);
+    }
+    return;
+  }
+  std::vector<PivotRow> rows;
+  rows.reserve(std::size_t(height));
   for (int y = 0; y < height; ++y) {
     const double dy = y - CY;
     PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width};
-    if (monotone) {
-      row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
-      row.to = FirstWhere(row.from, width,
-                          [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
+    row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
+    row.to = FirstWhere(row.from, width,
+                        [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
+    CopyFromBase(screen, base, y, 0, row.from);
+    CopyFromBase(screen, base, y, std::max(row.to, row.from), width);
+    rows.push_back(row);
+  }
+  // In tiles: the reads of one tile fall in a small turned square of the target, whose pages
+  // and cache lines serve all the tile's rows; row by row every pixel of a steep turn would
+  // touch another page.
+  constexpr int kTileRows = 32, kTileColumns = 128;
+  for (int top = 0; top < height; top += kTileRows) {
+    const int bottom = std::min(top + kTileRows, height);
+    for (int left = 0; left < width; left += kTileColumns) {
+      const int right = std::min(left + kTileColumns, width);
+      for (int y = top; y < bottom; ++y) {
+        const PivotRow& row = rows[std::size_t(y)];
+        const int from = std::max(row.from, left), to = std::min(row.to, right);
+        if (from < to) PivotSpan<false>(screen.Row(y), target, row, from, to);
+      }
     }
-    if (row.from < row.to) PivotSpan(screen.Row(y), target, row, row.from, row.to);
   }
 }
 
-void FadeRule(FrameState& frame, const StyleParams&) { FadeBlend(frame.screen, frame.target, frame.P); }
+void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle) {
+  PivotCopy(screen, screen, target, CX, CY, angle);
+}
+
+void FadeRule(FrameState& frame, const StyleParams&) {
+  FadeBlend(frame.screen, frame.Base(), frame.target, frame.P);
+}
 
 void PivotRule(FrameState& frame, const StyleParams& params) {
   const int CX = params[0] != 0 ? frame.W : -1;
   const int CY = params[1] != 0 ? frame.H : -1;
   const double angle = double(100 - frame.P) * std::numbers::pi / 200;
-  PivotCopy(frame.screen, frame.target, CX, CY, angle);
+  PivotCopy(frame.screen, frame.Base(), frame.target, CX, CY, angle);
 }
 
 }  // namespace morvale

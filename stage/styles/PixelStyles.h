@@ -8,11 +8,18 @@ namespace morvale {
 // Every byte of screen := (screen byte * (100 - P) + P * target byte) / 100, truncated.
 // P is held to 0..100. Touches only pixels inside both bitmaps.
 void FadeBlend(Bitmap& screen, const Bitmap& target, int P);
+// The same with base in the place of the screen's own bytes: screen := the blend of base and
+// target, for the pixels inside all three (base may be screen itself).
+void FadeBlend(Bitmap& screen, const Bitmap& base, const Bitmap& target, int P);
 
 // Screen pixel (x, y) takes target pixel (sx, sy), the point turned by `angle` radians around
 // (CX, CY), rounded half to even; pixels whose source lies outside the target keep their value.
 // Touches only pixels inside both bitmaps.
 void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle);
+// The same with the pixels whose source lies outside the target taken from base (which may be
+// screen itself), for the pixels inside all three.
+void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,
+               double angle);
 
 // The parameters of the pivot rows: the corner the pivot lies at.
 constexpr StyleParams PivotAt(Edge x, Edge y) { return {int(x), int(y), 0, 0}; }

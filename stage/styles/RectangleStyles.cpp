@@ -109,7 +109,7 @@ void UnrollRule(FrameState& frame, const StyleParams& params) {
   const bool horizontal = v.axis == Axis::Horizontal;
   const Rect covered =
       CopyRectMirrored(frame.screen, v.Band(roll), frame.target, v.Band(next), horizontal, !horizontal);
-  if (frame.invalidate && !covered.IsEmpty()) frame.invalidate(covered);
+  if (!covered.IsEmpty()) frame.Wrote(covered);
   frame.D = frame.S = v.Band(unrolled);
 }
 

@@ -33,7 +33,7 @@ TEST(FrameQuantities, FollowTheLongerSide) {
   for (const auto& c : cases) {
     Bitmap screen, target;
     FrameState frame{.screen = screen, .target = target, .old = target, .D = {}, .S = {},
-                     .region = {}, .invalidate = {}};
+                     .region = {}, .invalidate = {}, .base = {}, .written = {}};
     SetFrameQuantities(frame, c.W, c.H, c.P, c.step);
     SCOPED_TRACE(::testing::Message() << c.W << "x" << c.H << " P=" << c.P);
     EXPECT_EQ(frame.pw, c.pw);
@@ -74,6 +74,34 @@ TEST_P(EveryStyle, FramesDoNotDependOnThePreviousFrame) {
   RandSeed(5);
   RenderTransitionFrame(style, 40, 4, old, target, alone);
   EXPECT_TRUE(alone == after) << "style " << style;
+}
+
+// A run rendered into one screen that only restores what the last frame changed gives every
+// frame exactly as rendered from the whole old image, forwards and backwards, at steps that
+// grow and shrink the changed area, also after a handler drew outside of it.
+TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
+  const int style = GetParam();
+  const Bitmap old = PatternBitmap(41, 27, 6), target = PatternBitmap(41, 27, 7);
+  Bitmap kept = PatternBitmap(41, 27, 8);  // what the screen held before the run
+  Rect changed = kept.Bounds();
+  const int progresses[] = {0, 3, 20, 45, 44, 70, 10, 99, 100, 60, 0, 55};
+  for (std::size_t i = 0; i < std::size(progresses); ++i) {
+    const int progress = progresses[i];
+    FrameOptions options;
+    options.screenChanged = &changed;
+    if (i == 6) options.beforeNewFrame = [&] { Fill(kept, Rect{30, 20, 41, 27}, 0x00FF00); };
+    RandSeed(9);
+    const RenderedFrame incremental = RenderTransitionFrame(style, progress, 4, old, target, kept, options);
+    if (i == 6) {
+      // The handler's square stays for this frame only; the next frame must clear it.
+      continue;
+    }
+    Bitmap alone;
+    RandSeed(9);
+    const RenderedFrame whole = RenderTransitionFrame(style, progress, 4, old, target, alone);
+    ASSERT_TRUE(kept == alone) << "style " << style << " progress " << progress << " frame " << i;
+    EXPECT_EQ(incremental.changed, whole.changed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryStyle, ::testing::Range(0, kStyleCount));

@@ -98,7 +98,7 @@ TEST(BarsRegion, CrissCrossCornersKeepsWhereBothCornersReach) {
     SCOPED_TRACE(P);
     Bitmap screen(W, H);
     FrameState frame{.screen = screen, .target = screen, .old = screen, .D = {}, .S = {},
-                     .region = {}, .invalidate = {}};
+                     .region = {}, .invalidate = {}, .base = {}, .written = {}};
     SetFrameQuantities(frame, W, H, P, 3);
     const Mask fromBottomRight =
         MaskOf(BarsRegion(2 * frame.pw, 2 * frame.ph, W, H, frame.Q, 1, 1), W, H);

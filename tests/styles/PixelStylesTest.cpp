@@ -41,10 +41,14 @@ TEST(FadeBlend, ExactForEveryByteAndProgress) {
     for (int P = 0; P <= 100; ++P) {
       Bitmap screen = old;
       FadeBlend(screen, target, P);
+      // The same from the old bitmap onto a screen holding anything.
+      Bitmap fromOld = PatternBitmap(size.width, size.height, 5);
+      FadeBlend(fromOld, old, target, P);
       for (int y = 0; y < size.height; ++y) {
         for (int i = 0; i < 3 * size.width; ++i) {
           const unsigned expected = (old.Row(y)[i] * (100u - P) + P * target.Row(y)[i]) / 100u;
           ASSERT_EQ(screen.Row(y)[i], expected) << "P " << P << " row " << y << " byte " << i;
+          ASSERT_EQ(fromOld.Row(y)[i], expected) << "from old, P " << P << " row " << y << " byte " << i;
         }
       }
     }
@@ -89,8 +93,14 @@ TEST(PivotCopy, SamePixelsAsThePlainRule) {
         const double angle = double(100 - k) * std::numbers::pi / 200;
         Bitmap screen = old;
         PivotCopy(screen, target, pivot[0], pivot[1], angle);
-        ASSERT_EQ(screen, PivotReference(old, target, pivot[0], pivot[1], angle))
+        const Bitmap expected = PivotReference(old, target, pivot[0], pivot[1], angle);
+        ASSERT_EQ(screen, expected)
             << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
+        // The same from the old bitmap onto a screen holding anything.
+        Bitmap fromOld = PatternBitmap(W, H, 3);
+        PivotCopy(fromOld, old, target, pivot[0], pivot[1], angle);
+        ASSERT_EQ(fromOld, expected)
+            << "from old " << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
       }
     }
   }

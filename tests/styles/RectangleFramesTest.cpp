@@ -137,7 +137,7 @@ TEST(RectangleFrames, MagnifiedLeftQuarterIsDrawnSevenTimesAsWide) {
   const Bitmap old = OldImage(800, 600), target = NewImage(800, 600);
   Bitmap screen = OldImage(800, 600);
   FrameState frame{.screen = screen, .target = target, .old = old, .D = {}, .S = {}, .region = {},
-                   .invalidate = {}};
+                   .invalidate = {}, .base = {}, .written = {}};
   SetFrameQuantities(frame, 800, 600, 25, 1);
   StyleAt(7).rule(frame, StyleAt(7).params);
   EXPECT_EQ(frame.D, (Rect{0, 0, 1400, 600}));

@@ -38,7 +38,7 @@ Mask MaskOf(const std::optional<Region>& region, int width, int height) {
 std::optional<Region> StyleRegion(int style, int width, int height, int progress, int step) {
   Bitmap screen(width, height), target(width, height);
   FrameState frame{.screen = screen, .target = target, .old = target, .D = {}, .S = {},
-                   .region = {}, .invalidate = {}};
+                   .region = {}, .invalidate = {}, .base = {}, .written = {}};
   SetFrameQuantities(frame, width, height, progress, step);
   const StyleEntry& entry = StyleAt(style);
   if (entry.rule) entry.rule(frame, entry.params);
