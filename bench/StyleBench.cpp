@@ -1,6 +1,7 @@
 // The frame cost of every transition style over a whole run (progress 0 to 100 in steps of 4),
 // at 1920x1080 and 3840x2160, beside the cost of one plain full-frame copy measured in the same
-// run. Counters: frame_ms and copy_ms are the median per frame, x_copy their ratio. They are
+// run. The frames are rendered as the slide stage renders them: into one screen, each restoring
+// only what the frame before changed. Counters: frame_ms and copy_ms are the median per frame, x_copy their ratio. They are
 // measured in the thread's processor time, so that other work on a busy machine does not count;
 // the time column is the wall time of a whole run.
 //
@@ -87,9 +88,13 @@ void StyleFrame(benchmark::State& state, int style, Size size) {
   RandSeed(1);  // the random styles draw the same squares on every run
   std::vector<double> frames, copies;
   for (auto _ : state) {
+    Rect changed = scene.screen.Bounds();  // the screen holds the last run's last frame
+    FrameOptions options;
+    options.screenChanged = &changed;
     for (int progress = 0; progress <= 100; progress += kRunStep) {
       frames.push_back(MillisecondsOf([&] {
-        RenderTransitionFrame(style, progress, kRunStep, scene.old, scene.target, scene.screen);
+        RenderTransitionFrame(style, progress, kRunStep, scene.old, scene.target, scene.screen,
+                              options);
       }));
       copies.push_back(MillisecondsOf([&] { Draw(scene.copy, 0, 0, scene.old); }));
       benchmark::DoNotOptimize(scene.screen.Row(0));

@@ -9,7 +9,8 @@
 namespace morvale {
 
 // Calls fn(top, bottom, left, right) for every piece of r inside clip (the whole of r when clip
-// is null). Pieces come top to bottom, and left to right within a band.
+// is null). Pieces come top to bottom, and left to right within a band; a band of several
+// spans comes one row at a time.
 template <class Fn>
 void ForEachClippedSpan(const Region* clip, const Rect& r, Fn&& fn) {
   if (r.IsEmpty()) return;
@@ -25,9 +26,18 @@ void ForEachClippedSpan(const Region* clip, const Rect& r, Fn&& fn) {
     const int top = std::max(band->top, r.top), bottom = std::min(band->bottom, r.bottom);
     const RegionSpan* first = spans + band->first;
     const RegionSpan* last = first + band->count;
-    const RegionSpan* span = std::upper_bound(first, last, r.left,
+    const RegionSpan* from = std::upper_bound(first, last, r.left,
                                               [](int x, const RegionSpan& s) { return x < s.right; });
-    for (; span != last && span->left < r.right; ++span)
+    const RegionSpan* to = from;
+    while (to != last && to->left < r.right) ++to;
+    if (to - from > 1 && bottom - top > 1) {
+      // Several spans: row by row, so each row's memory is visited once and not once a span.
+      for (int y = top; y < bottom; ++y)
+        for (const RegionSpan* span = from; span != to; ++span)
+          fn(y, y + 1, std::max(span->left, r.left), std::min(span->right, r.right));
+      continue;
+    }
+    for (const RegionSpan* span = from; span != to; ++span)
       fn(top, bottom, std::max(span->left, r.left), std::min(span->right, r.right));
   }
 }

@@ -44,8 +44,7 @@ void DrawSwap(FrameState& frame, const FrameOptions& options) {
     frame.progress = 0;
     return;
   }
-  Draw(frame.screen, 0, 0, frame.target);
-  frame.written = frame.screen.Bounds();
+  // The completion step of the full progress draws the whole new picture.
   frame.region = Region::FromRect(0, 0, frame.W, frame.H);
   frame.progress = 100;
 }
@@ -104,9 +103,14 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
   // screen need not hold the old image first, unless a handler is to draw on it.
   const bool ruleWritesAll = entry && entry->family == StyleFamily::Pixel && sameSizes &&
                              !options.beforeNewFrame && !target.Empty();
+  // The last frame of a run and the swap end with the whole new picture on the screen.
+  const bool frameCoversAll =
+      entry && !target.Empty() && !options.beforeNewFrame &&
+      (progress == 100 ||
+       (entry->family == StyleFamily::Instant && !options.customDraw && !options.reverse));
   if (!sameSizes) {
     Draw(screen, 0, 0, oldBitmap);
-  } else if (!ruleWritesAll) {
+  } else if (!ruleWritesAll && !frameCoversAll) {
     // Outside the area the last frame changed, the screen holds the old image already.
     const Rect restore = known && !resized ? Intersect(*options.screenChanged, screen.Bounds())
                                            : screen.Bounds();

@@ -213,8 +213,10 @@ class TCustomSlideStage {
   bool Destroying_ = false;
   bool InWorkerStep_ = false;  // a frame asked for by the worker is being rendered
   // Shared so that a frame in progress keeps them when a handler of that frame stops the run.
+  // Kept after a run, for the next one to reuse.
   std::shared_ptr<Bitmap> OldBitmap_;
   std::shared_ptr<Bitmap> TargetBitmap_;
+  Rect ScreenChanged_;  // the part of ScreenBitmap that may differ from OldBitmap
   // Lets work posted to the loop find out that the control is gone.
   std::shared_ptr<TCustomSlideStage*> self_;
 };

@@ -76,8 +76,7 @@ void TCustomSlideStage::AnimateOnLoop() {
 void TCustomSlideStage::AnimationDone() {
   if (!Stopping_ && Manual_) return;  // the worker left because Manual came on
   Busy_ = false;
-  TargetBitmap_.reset();
-  OldBitmap_.reset();
+  // The old and target bitmaps stay for the next run, which reuses them at the same size.
   if (!Destroying_ && OnComplete) OnComplete(*this);
 }
 

@@ -9,20 +9,35 @@
 
 namespace morvale {
 
+namespace {
+
+// The bitmap kept from the last run when no frame still uses it: same size, no new memory and no
+// page faults for it; otherwise a new one.
+std::shared_ptr<Bitmap> Reuse(std::shared_ptr<Bitmap>& kept, int width, int height) {
+  std::shared_ptr<Bitmap> bitmap = kept.use_count() == 1 ? std::move(kept) : std::make_shared<Bitmap>();
+  kept.reset();
+  bitmap->SetSize(width, height);
+  return bitmap;
+}
+
+}  // namespace
+
 void TCustomSlideStage::PrepareTransition() {
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
 
   // The display as the window last showed it; what was never painted shows the colour.
-  auto old = std::make_shared<Bitmap>(width, height);
-  Fill(*old, old->Bounds(), Color_);
+  auto old = Reuse(OldBitmap_, width, height);
+  if (BufferBitmap_.Width() < width || BufferBitmap_.Height() < height) Fill(*old, old->Bounds(), Color_);
   Draw(*old, 0, 0, BufferBitmap_);
   if (ScreenBitmap_.Width() != width || ScreenBitmap_.Height() != height) {
     ScreenBitmap_.SetSize(width, height);
     Draw(ScreenBitmap_, 0, 0, *old);
   }
   OldBitmap_ = std::move(old);
+  // The screen holds the last frame shown, not the old picture of this run.
+  ScreenChanged_ = ScreenBitmap_.Bounds();
 
-  auto target = std::make_shared<Bitmap>(width, height);
+  auto target = Reuse(TargetBitmap_, width, height);
   if (auto placed = ComposeTarget(*target, Composition(), text_)) PictureRect_ = *placed;
   TargetBitmap_ = std::move(target);
 
@@ -50,13 +65,17 @@ void TCustomSlideStage::RenderFrame() {
     options.beforeNewFrame = [&] { OnBeforeNewFrame(*this, *target, ScreenBitmap_); };
   if (OnCustomDraw) options.customDraw = [&] { OnCustomDraw(*this, *target, ScreenBitmap_); };
   options.reverse = Reverse_;
+  options.screenChanged = &ScreenChanged_;
 
   const int progress = Progress_;
   const RenderedFrame frame =
       RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
   if (!frame.drawn) return;
   if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
-  if (OnAfterNewFrame) OnAfterNewFrame(*this, *target, ScreenBitmap_);
+  if (OnAfterNewFrame) {
+    ScreenChanged_ = ScreenBitmap_.Bounds();  // the handler may draw anywhere
+    OnAfterNewFrame(*this, *target, ScreenBitmap_);
+  }
   if (!Painting_) window_.Update();
 }
 

@@ -181,7 +181,7 @@ void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX,
   // In tiles: the reads of one tile fall in a small turned square of the target, whose pages
   // and cache lines serve all the tile's rows; row by row every pixel of a steep turn would
   // touch another page.
-  constexpr int kTileRows = 32, kTileColumns = 128;
+  constexpr int kTileRows = 64, kTileColumns = 64;
   for (int top = 0; top < height; top += kTileRows) {
     const int bottom = std::min(top + kTileRows, height);
     for (int left = 0; left < width; left += kTileColumns) {
