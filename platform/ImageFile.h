@@ -8,7 +8,7 @@
 namespace morvale {
 
 // Writes the bitmap (24 bits) to path as PNG or BMP, following the lower-cased extension
-// (".png" or ".bmp"). Throws std::runtime_error naming the file for any other extension and
+// (".png" or ".bmp"); PNG at a fast compression level. Throws std::runtime_error naming the file for any other extension and
 // when the file cannot be written.
 void SaveImageFile(const Bitmap& bitmap, const std::string& path);
 

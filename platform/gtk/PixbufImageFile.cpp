@@ -29,7 +29,11 @@ void SaveImageFile(const Bitmap& bitmap, const std::string& path) {
     }
   }
   GError* error = nullptr;
-  const bool saved = gdk_pixbuf_save(pixbuf, path.c_str(), type, &error, nullptr);
+  // The tools write frames for looking at, not for keeping: zlib's fastest level, which still
+  // compresses, takes a seventh of the default level's time.
+  const bool saved = ext == ".png"
+                         ? gdk_pixbuf_save(pixbuf, path.c_str(), type, &error, "compression", "1", nullptr)
+                         : gdk_pixbuf_save(pixbuf, path.c_str(), type, &error, nullptr);
   g_object_unref(pixbuf);
   if (!saved) {
     const std::string why = error ? error->message : "cannot write";
