@@ -133,7 +133,10 @@ class TCustomSlideStage {
 
   // --- State for owners and tests ---
   const Bitmap& ScreenBitmap() const { return ScreenBitmap_; }
-  const Bitmap& BufferBitmap() const { return BufferBitmap_; }
+  const Bitmap& BufferBitmap() const {
+    CatchUpBuffer();
+    return BufferBitmap_;
+  }
   const Rect& PictureRect() const { return PictureRect_; }
 
   // --- Events (raised only when assigned) ---
@@ -160,6 +163,8 @@ class TCustomSlideStage {
   friend class TAnimateThread;
 
   void PrepareTransition();
+  void CatchUpBuffer() const;
+  void BeforeScreenChanges();
   void RenderFrame();
   void InvalidateArea(const Rect& r);
   void RequestRepaint();
@@ -208,7 +213,10 @@ class TCustomSlideStage {
   Rect PictureRect_;
   std::unique_ptr<TAnimateThread> AnimationThread_;
   bool Painting_ = false;
-  Bitmap BufferBitmap_;
+  // What the window shows. Painting shows ScreenBitmap and only notes the area, which the
+  // buffer takes over before the screen changes (or when it is asked for).
+  mutable Bitmap BufferBitmap_;
+  mutable Rect BufferBehind_;
   bool Stopping_ = false;
   bool Destroying_ = false;
   bool InWorkerStep_ = false;  // a frame asked for by the worker is being rendered

@@ -22,8 +22,29 @@ std::shared_ptr<Bitmap> Reuse(std::shared_ptr<Bitmap>& kept, int width, int heig
 
 }  // namespace
 
+void TCustomSlideStage::CatchUpBuffer() const {
+  if (BufferBehind_.IsEmpty()) return;
+  CopyRect(BufferBitmap_, BufferBehind_, ScreenBitmap_, BufferBehind_);
+  BufferBehind_ = Rect{};
+}
+
+void TCustomSlideStage::BeforeScreenChanges() {
+  // The whole screen is on show and the buffer lags behind it: the screen's bitmap becomes the
+  // buffer, and the frame about to be rendered starts from the buffer's old bitmap, all of which
+  // counts as changed. Otherwise the buffer catches up with a copy.
+  if (BufferBehind_ == ScreenBitmap_.Bounds() && BufferBitmap_.Width() == ScreenBitmap_.Width() &&
+      BufferBitmap_.Height() == ScreenBitmap_.Height()) {
+    std::swap(BufferBitmap_, ScreenBitmap_);
+    BufferBehind_ = Rect{};
+    ScreenChanged_ = ScreenBitmap_.Bounds();
+    return;
+  }
+  CatchUpBuffer();
+}
+
 void TCustomSlideStage::PrepareTransition() {
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
+  CatchUpBuffer();
 
   // The display as the window last showed it; what was never painted shows the colour.
   auto old = Reuse(OldBitmap_, width, height);
@@ -58,6 +79,7 @@ void TCustomSlideStage::RenderFrame() {
   // Held for the whole frame: a handler of this frame may end the run and release them.
   const std::shared_ptr<Bitmap> old = OldBitmap_, target = TargetBitmap_;
   if (!old || !target) return;
+  BeforeScreenChanges();
 
   FrameOptions options;
   options.invalidate = [this](const Rect& r) { InvalidateArea(r); };
@@ -90,11 +112,13 @@ void TCustomSlideStage::Paint(const Rect& r) {
   // only the area being painted changes, so a frame costs no copy of the whole screen.
   if (BufferBitmap_.Width() == width && BufferBitmap_.Height() == height &&
       ScreenBitmap_.Width() == width && ScreenBitmap_.Height() == height) {
-    const Rect area = Intersect(r, Rect{0, 0, width, height});
-    if (!area.IsEmpty()) CopyRect(BufferBitmap_, area, ScreenBitmap_, area);
-    window_.Present(BufferBitmap_, r);
+    // The screen is shown as it stands; the buffer takes the area over when the screen is
+    // about to change or the buffer is wanted (CatchUpBuffer), so a frame is copied at most once.
+    BufferBehind_ = Union(BufferBehind_, Intersect(r, Rect{0, 0, width, height}));
+    window_.Present(ScreenBitmap_, r);
     return;
   }
+  CatchUpBuffer();
   BufferBitmap_.SetSize(width, height);
   if (ScreenBitmap_.Empty()) {
     Fill(BufferBitmap_, BufferBitmap_.Bounds(), Color_);
