@@ -1,6 +1,6 @@
 // The drawing floor under the transition styles: frame copies, stretches, mirrors, fills and
-// region building at 1920x1080 and 3840x2160. The full-frame copy is the yardstick the style
-// benchmarks compare against.
+// region building at 1920x1080 and 3840x2160, and the conversion to the window's 32-bit pixels.
+// The full-frame copy is the yardstick the style benchmarks compare against.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Arith.h"
+#include "raster/PixelFormat.h"
 #include "raster/Raster.h"
 #include "raster/Region.h"
 
@@ -113,6 +114,22 @@ void BM_RoundRectRegion(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Region::FromRoundRect(0, 0, w, h, w, h));
 }
 BENCHMARK(BM_RoundRectRegion)->Apply(FrameArgs);
+
+// A whole frame into 32-bit pixels, as the window's buffer takes it: the run-time choice (the
+// SSSE3 shuffle where there is one) and the one-pixel-at-a-time form.
+template <void (*Convert)(const std::uint8_t*, std::uint32_t*, int)>
+void BM_ConvertFrameTo32Bit(benchmark::State& state) {
+  const int w = int(state.range(0)), h = int(state.range(1));
+  const Bitmap src = Noise(w, h);
+  std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h));
+  for (auto _ : state) {
+    for (int y = 0; y < h; ++y) Convert(src.Row(y), out.data() + std::size_t(y) * std::size_t(w), w);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 3);
+}
+BENCHMARK(BM_ConvertFrameTo32Bit<BgrToXrgbRow>)->Apply(FrameArgs);
+BENCHMARK(BM_ConvertFrameTo32Bit<BgrToXrgbRowPortable>)->Apply(FrameArgs);
 
 void BM_Random(benchmark::State& state) {
   RandSeed(1);
