@@ -7,7 +7,9 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -15,10 +17,44 @@ namespace morvale {
 
 namespace {
 
+#if defined(__x86_64__) || defined(__i386__)
+// Thirty-two bytes at a time where the processor has AVX2: each old byte and new byte side by
+// side, multiplied by keep and take and summed in one step (maddubs; the sum is at most 25500,
+// so it never saturates), then divided as below. Returns the bytes done.
+__attribute__((target("avx2"))) int FadeRowAvx2(std::uint8_t* screen, const std::uint8_t* base,
+                                                const std::uint8_t* target, int n, unsigned keep,
+                                                unsigned take) {
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
+  const __m256i divisor = _mm256_set1_epi16(5243);
+  int i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
+    // Unpacking and packing both work within each 16-byte half, so the order comes out as it
+    // went in.
+    const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, t), weights);
+    const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, t), weights);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+#endif
+
 // One row of the fade: n bytes of screen from base and target (base may be screen itself).
 void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t* target, int n,
              unsigned keep, unsigned take) {
   int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = HasAvx2();
+  if (avx2) i = FadeRowAvx2(screen, base, target, n, keep, take);
+#endif
 #if defined(__SSE2__)
   // Sixteen bytes at a time in 16-bit lanes. The sum is at most 255 * 100 = 25500, and for
   // every v below 43690, (v * 5243) >> 19 equals v / 100 truncated, so this is exact.
