@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/gtk/GtkBitmapWindow.h"
 #include "platform/gtk/GlibEventLoop.h"
+#include "raster/Raster.h"
 #include "stage/SlideStage.h"
 #include "support/PixelMasks.h"
 
@@ -117,6 +118,26 @@ TEST_F(StageWindow, EachFrameIsOnScreenWhenTheNextStarts) {
   const std::uint8_t* row = shots[1].Row(kHeight / 2);
   EXPECT_EQ(row[2], 250);
   EXPECT_NE(row[3 * (kWidth - 1) + 2], 250);
+}
+
+// The presenter under the stage: on this server it shares its pixels with the server, and a
+// second frame given for part of the window changes that part only, although the first frame's
+// put was still on its way when the second was converted.
+TEST_F(StageWindow, PresenterSendsOnlyTheGivenAreaThroughSharedMemory) {
+  GdkWindow* w = gtk_widget_get_window(window->Area());
+  BitmapPresenter presenter;
+  presenter.Resize(kWidth, kHeight);
+  EXPECT_TRUE(presenter.SharesMemoryWithServer()) << "Xvfb offers MIT-SHM";
+  const Bitmap first = testing::PatternBitmap(kWidth, kHeight, 11);
+  const Bitmap second = testing::PatternBitmap(kWidth, kHeight, 12);
+  const Rect whole{0, 0, kWidth, kHeight}, part{30, 20, 95, 70};
+  presenter.CopyIn(first, whole);
+  presenter.Show(w, whole);
+  presenter.CopyIn(second, part);
+  presenter.Show(w, part);
+  Bitmap expected = first;
+  CopyRect(expected, part, second, part);
+  EXPECT_TRUE(Screenshot() == expected);
 }
 
 }  // namespace
