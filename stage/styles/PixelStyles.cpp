@@ -118,6 +118,35 @@ int FirstWhere(int from, int to, Pred pred) {
 // Copies the pixels from..to-1 of one screen row from their sources in the target. Unchecked:
 // every source is known to lie inside the target, and a pixel's fourth byte may be written
 // (the next pixel's first) except at `to` - 1.
+#if defined(__x86_64__) || defined(__i386__)
+// The unchecked span four pixels at a time where the processor has AVX2: the same products and
+// rounding as below, and the byte offsets of the sources worked out in 32-bit lanes (the caller
+// makes sure they fit). Writes whole words for pixels from..to-1; returns the first not done.
+__attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::uint8_t* pixels,
+                                                  int stride, const PivotRow& row, int from, int to) {
+  const __m256d c = _mm256_set1_pd(row.c), s = _mm256_set1_pd(row.s);
+  const __m256d dyS = _mm256_set1_pd(row.dyS), dyC = _mm256_set1_pd(row.dyC);
+  const __m256d four = _mm256_set1_pd(4.0);
+  const __m128i cx = _mm_set1_epi32(row.CX), cy = _mm_set1_epi32(row.CY);
+  const __m128i strideV = _mm_set1_epi32(stride), three = _mm_set1_epi32(3);
+  const double first = double(from - row.CX);
+  __m256d dx = _mm256_setr_pd(first, first + 1, first + 2, first + 3);
+  int x = from;
+  for (; x + 4 <= to; x += 4) {
+    const __m128i sx = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)), cx);
+    const __m128i sy = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)), cy);
+    const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(sy, strideV), _mm_mullo_epi32(sx, three));
+    std::uint8_t* to4 = out + 3 * std::size_t(x);
+    std::memcpy(to4, pixels + unsigned(_mm_cvtsi128_si32(offset)), 4);
+    std::memcpy(to4 + 3, pixels + unsigned(_mm_extract_epi32(offset, 1)), 4);
+    std::memcpy(to4 + 6, pixels + unsigned(_mm_extract_epi32(offset, 2)), 4);
+    std::memcpy(to4 + 9, pixels + unsigned(_mm_extract_epi32(offset, 3)), 4);
+    dx = _mm256_add_pd(dx, four);
+  }
+  return x;
+}
+#endif
+
 template <bool Checked>
 void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
   const unsigned Wt = unsigned(target.Width()), Ht = unsigned(target.Height());
@@ -134,6 +163,11 @@ void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int
   };
   if (!Checked) --to;  // the last pixel is written with three bytes below
   int x = from;
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = HasAvx2();
+  if (!Checked && avx2 && stride * Ht < (std::size_t(1) << 30))
+    x = PivotSpanAvx2(out, pixels, int(stride), row, x, to);
+#endif
 #if defined(__SSE2__)
   // Two pixels at a time: the same products and the same rounding (the processor's, half to
   // even) as the single-pixel form, so the pixels are identical.
