@@ -25,6 +25,9 @@ class BackendHold {
 // The black "Loading in progress..." screen over the monitor the pointer is on, already painted
 // when this returns; it goes when the result is destroyed.
 std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop);
+// Keeps the loading screen above the show's window until the loading screen goes, without
+// taking the keyboard focus from it.
+void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window& showWindow);
 
 // The show's window: borderless, full screen on the monitor the pointer is on, above the other
 // windows, without a taskbar entry and with the keyboard focus; losing the focus raises

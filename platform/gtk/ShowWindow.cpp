@@ -112,15 +112,4 @@ gboolean GtkShowWindow::KeepScreenSaverOff(gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-void GtkShowWindow::ShowMessage(const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(Toplevel(), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "Press Esc to end the show.");
-  gtk_window_set_accept_focus(GTK_WINDOW(dialog), FALSE);
-  gtk_window_set_focus_on_map(GTK_WINDOW(dialog), FALSE);
-  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
-  gtk_widget_show(dialog);
-}
-
 }  // namespace morvale

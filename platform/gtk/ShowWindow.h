@@ -22,10 +22,6 @@ class GtkShowWindow final : public GtkBitmapWindow {
   explicit GtkShowWindow(const char* title);
   ~GtkShowWindow() override;
 
-  // A message over the show that does not take the focus, so the show neither ends on it nor
-  // stops hearing Esc.
-  void ShowMessage(const std::string& text) override;
-
  private:
   static gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer self);
   static GdkFilterReturn WatchFocus(GdkXEvent* xevent, GdkEvent*, gpointer self);
