@@ -5,6 +5,7 @@
 
 // Last: Xlib's macros would clash with names above.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
 namespace morvale {
@@ -67,11 +68,17 @@ GtkShowWindow::GtkShowWindow(const char* title)
   CoverMonitor(Toplevel(), PointerMonitorGeometry());
   g_signal_connect(Toplevel(), "map-event", G_CALLBACK(OnMapped), this);
   // GTK reports every focus change alike; the X events tell a real loss from the focus moving
-  // with the pointer or a grab, which must not end the show.
+  // with the pointer or a grab, which must not end the show. GTK 3 asks the X server for the
+  // XInput 2 focus events, which then come instead of the core ones, so both kinds are read.
   g_signal_handlers_block_matched(Toplevel(), GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
                                   g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), 0, nullptr,
                                   nullptr, static_cast<GtkBitmapWindow*>(this));
   watched_ = gtk_widget_get_window(GTK_WIDGET(Toplevel()));
+  GdkDisplay* display = gdk_display_get_default();
+  int event = 0, error = 0;
+  if (display && GDK_IS_X11_DISPLAY(display) &&
+      !XQueryExtension(GDK_DISPLAY_XDISPLAY(display), "XInputExtension", &inputOpcode_, &event, &error))
+    inputOpcode_ = -1;
   if (watched_) {
     g_object_ref(watched_);
     gdk_window_add_filter(watched_, WatchFocus, this);
@@ -99,10 +106,23 @@ gboolean GtkShowWindow::OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
 GdkFilterReturn GtkShowWindow::WatchFocus(GdkXEvent* xevent, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkShowWindow*>(self);
   const XEvent* event = static_cast<const XEvent*>(xevent);
-  if (event->type != FocusOut || w->IsClosed()) return GDK_FILTER_CONTINUE;
-  const XFocusChangeEvent& e = event->xfocus;
-  const bool grab = e.mode == NotifyGrab || e.mode == NotifyUngrab;
-  const bool withPointer = e.detail == NotifyPointer || e.detail == NotifyInferior;
+  if (w->IsClosed()) return GDK_FILTER_CONTINUE;
+  int mode = 0, detail = 0;
+  if (event->type == FocusOut) {
+    mode = event->xfocus.mode;
+    detail = event->xfocus.detail;
+  } else if (event->type == GenericEvent && event->xcookie.extension == w->inputOpcode_ &&
+             event->xcookie.evtype == XI_FocusOut && event->xcookie.data) {
+    const auto* focus = static_cast<const XIFocusOutEvent*>(event->xcookie.data);
+    mode = focus->mode;
+    detail = focus->detail;
+  } else {
+    return GDK_FILTER_CONTINUE;
+  }
+  // The core and XInput 2 values agree: Normal 0, Grab 1, Ungrab 2, WhileGrabbed 3, and
+  // XInput 2's passive grabs 4 and 5.
+  const bool grab = mode != NotifyNormal && mode != NotifyWhileGrabbed;
+  const bool withPointer = detail == NotifyPointer || detail == NotifyInferior;
   if (!grab && !withPointer && w->OnDeactivate) w->OnDeactivate();
   return GDK_FILTER_CONTINUE;
 }

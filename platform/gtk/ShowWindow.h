@@ -29,6 +29,7 @@ class GtkShowWindow final : public GtkBitmapWindow {
 
   guint screenSaverTimer_ = 0;
   GdkWindow* watched_ = nullptr;
+  int inputOpcode_ = -1;  // the XInput extension's major opcode
 };
 
 }  // namespace morvale
