@@ -3,7 +3,6 @@
 // of a damaged package), with the work directory gone afterwards.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +20,7 @@
 #include "platform/PictureFile.h"
 #include "raster/Picture.h"
 #include "support/BmpWriter.h"
+#include "support/EndedProcess.h"
 #include "support/ScratchDirectory.h"
 
 // Last: Xlib's macros would clash with names above.
@@ -346,14 +346,6 @@ TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
   EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
   EXPECT_NE(ReadFileText(dir / "show.log").find("package is damaged"), std::string::npos)
       << ReadFileText(dir / "show.log");
-}
-
-// A process number that no process has any more.
-pid_t EndedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
 }
 
 TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {

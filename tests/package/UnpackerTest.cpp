@@ -1,5 +1,4 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "package/Unpacker.h"
 #include "package/WorkDirectory.h"
 #include "platform/FileSystem.h"
+#include "support/EndedProcess.h"
 #include "support/ScratchDirectory.h"
 
 namespace morvale {
@@ -151,18 +151,10 @@ TEST_F(UnpackerTest, TheWorkDirectoryLivesInThePrivateDirectory) {
   EXPECT_FALSE(fs::exists(WorkDirectoryPath()));
 }
 
-// A process number that no process has any more: a child that has ended.
-long EndedProcessId() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST_F(UnpackerTest, WorkDirectoriesOfEndedShowsAreRemovedThoseOfRunningOnesStay) {
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
   const std::string base = dir / "screensavertempdirectory-";
-  const std::string ended = base + std::to_string(EndedProcessId());
+  const std::string ended = base + std::to_string(test::EndedProcessId());
   const std::string running = base + std::to_string(::getppid());
   const std::string own = WorkDirectoryPath();
   for (const std::string& work : {ended, running, own}) {
