@@ -97,9 +97,21 @@ GtkShowWindow::~GtkShowWindow() {
 }
 
 gboolean GtkShowWindow::OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {
-  // Without a window manager nobody gives the keyboard focus to a new window.
   GdkWindow* window = gtk_widget_get_window(widget);
-  if (window) gdk_window_focus(window, GDK_CURRENT_TIME);
+  if (!window) return FALSE;
+  GdkScreen* screen = gdk_window_get_screen(window);
+  if (!GDK_IS_X11_SCREEN(screen) ||
+      gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    gdk_window_focus(window, GDK_CURRENT_TIME);  // the window manager's business
+    return FALSE;
+  }
+  // Without a window manager nobody gives the keyboard focus to a new window. It is set
+  // directly, without the raise GDK would add, which would put the window over the loading
+  // screen.
+  GdkDisplay* display = gdk_window_get_display(window);
+  gdk_x11_display_error_trap_push(display);
+  XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(window), RevertToParent, CurrentTime);
+  gdk_x11_display_error_trap_pop_ignored(display);
   return FALSE;
 }
 
