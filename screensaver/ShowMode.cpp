@@ -49,7 +49,7 @@ int RunShowMode(const CommandLine& commandLine) {
       embedded ? CreateEmbeddedShowWindow(commandLine.ShowOnRoot ? 0 : commandLine.ShowWindow)
                : CreateShowWindow("Screen Saver");
   if (loadingScreen) KeepLoadingScreenAbove(*loadingScreen, *window);
-  std::unique_ptr<TextRenderer> text = CreateTextRenderer();
+  std::unique_ptr<TextRenderer> text = CreateShowTextRenderer();
   std::unique_ptr<MediaPlayer> musicPlayer = CreateMediaPlayer(*loop);
   std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
 

@@ -71,6 +71,10 @@ std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long windowId) {
   return std::make_unique<GtkEmbeddedShowWindow>(windowId);
 }
 
+std::unique_ptr<TextRenderer> CreateShowTextRenderer() {
+  return std::make_unique<PangoTextRenderer>(DisplayDotsPerInch());
+}
+
 std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal) {
   return std::make_unique<TerminationSignalWatch>(std::move(onSignal));
 }

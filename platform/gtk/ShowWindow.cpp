@@ -1,6 +1,10 @@
 #include "platform/gtk/ShowWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 
 // Last: Xlib's macros would clash with names above.
@@ -25,6 +29,33 @@ void ResetScreenSaver() {
 }
 
 }  // namespace
+
+double DisplayDotsPerInch() {
+  constexpr double kPlain = 96.0;
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display) return kPlain;
+  const double desktop = gdk_screen_get_resolution(gdk_display_get_default_screen(display));
+  if (desktop > 0 && desktop != kPlain) return std::clamp(desktop, 48.0, 960.0);
+  if (!GDK_IS_X11_DISPLAY(display)) return kPlain;
+  const char* resources = XResourceManagerString(GDK_DISPLAY_XDISPLAY(display));
+  if (!resources) return kPlain;
+  // "Xft.dpi:" at the start of a line, then the number.
+  constexpr std::string_view kKey = "Xft.dpi:";
+  const std::string_view all(resources);
+  for (std::size_t at = 0; at < all.size();) {
+    const std::size_t end = std::min(all.find('\n', at), all.size());
+    const std::string_view line = all.substr(at, end - at);
+    at = end + 1;
+    if (line.substr(0, kKey.size()) != kKey) continue;
+    const double dpi = std::atof(std::string(line.substr(kKey.size())).c_str());
+    if (dpi <= 0) return kPlain;
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+    const int scale = monitor ? std::max(gdk_monitor_get_scale_factor(monitor), 1) : 1;
+    return std::clamp(dpi / scale, 48.0, 960.0);
+  }
+  return kPlain;
+}
 
 Point PointerPosition() {
   GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());

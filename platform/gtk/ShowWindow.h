@@ -8,6 +8,11 @@
 
 namespace morvale {
 
+// The display's density in dots per inch for text: the desktop's setting (XSETTINGS Xft/DPI, as
+// GDK reports it) when it differs from 96, else Xft.dpi of the X resources (xrdb), else 96.
+// Divided by GDK's window scale, which enlarges everything drawn already.
+double DisplayDotsPerInch();
+
 // Where the pointer is, in screen coordinates.
 Point PointerPosition();
 // The geometry of the monitor under the pointer.

@@ -25,6 +25,7 @@
 
 // Last: Xlib's macros would clash with names above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace morvale::test {
@@ -118,6 +119,13 @@ class XScreen {
       w = parent;
     }
     return {};
+  }
+  // The X resources, as xrdb sets them; programs read them when they connect.
+  void SetResources(const std::string& text) {
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    int(text.size()));
+    XSync(display_, False);
   }
   // Whether a window manager has announced itself on the root window.
   bool HasWindowManager() const {
@@ -427,6 +435,35 @@ TEST_F(ShowMode, LosingTheFocusEndsTheShowWithAndWithoutAWindowManager) {
     EXPECT_EQ(show.WaitForExit(5s), 0);
     EXPECT_FALSE(DirectoryExists(WorkDirectoryOf(show.Pid())));
   }
+}
+
+// A caption keeps its physical size on a denser screen: at Xft.dpi 192 it covers about four
+// times the pixels it covers at 96.
+TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {
+  const std::string saver = BuildSaver(
+      "ImageCount=1\n[Pictures]\nFile0=splash.bmp\nFile0TransitionMode=-2\nFile0SceneDuration=60\n"
+      "File0ShowCaption=1\nFile0Caption=HiDPI\nFile0CaptionPosition=4\n"
+      "File0CaptionFontName=DejaVu Sans\nFile0CaptionFontSize=14\n");
+  int white[2] = {0, 0};
+  for (const int dpi : {96, 192}) {
+    PrivateXServer server;
+    ASSERT_TRUE(server.Ready());
+    XScreen own(server.Display().c_str());
+    ASSERT_TRUE(own.Open());
+    if (dpi != 96) own.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+    std::map<std::string, std::string> showEnv = env;
+    showEnv["DISPLAY"] = server.Display();
+    PlayerProcess show({"/s", "--package", saver}, showEnv);
+    const Rect all{0, 0, own.Width(), own.Height()};
+    // After the loading screen's white text, the splash; then the picture with its caption.
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.Centre() == kSplash; }, 10s));
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.CountColour(all, RGB(255, 255, 255)) > 0; }, 10s));
+    std::this_thread::sleep_for(300ms);
+    white[dpi / 96 - 1] = own.CountColour(all, RGB(255, 255, 255));
+  }
+  EXPECT_GT(white[0], 20);
+  EXPECT_GT(white[1], 3 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
+  EXPECT_LT(white[1], 5 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
 }
 
 }  // namespace
