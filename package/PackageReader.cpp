@@ -1,5 +1,7 @@
 #include "package/PackageReader.h"
 
+#include <algorithm>
+
 #include <array>
 #include <vector>
 
@@ -88,12 +90,17 @@ std::vector<char> PackageReader::ReadAt(std::int64_t offset, std::int64_t size) 
   return bytes;
 }
 
-void PackageReader::CopyTo(std::int64_t offset, std::int64_t size,
-                           const std::string& destination) const {
+void PackageReader::CopyTo(std::int64_t offset, std::int64_t size, const std::string& destination,
+                           const std::function<void()>& checkpoint) const {
   if (offset < 0 || size < 0 || size > size_ || offset > size_ - size)
     throw PackageError(OutsideTheFile(offset, size, path_));
   File out = File::Create(destination, 0600);
-  file_.CopyRangeTo(offset, size, out);
+  // In pieces, so that a stored file of hundreds of megabytes can be stopped part of the way.
+  constexpr std::int64_t kPiece = std::int64_t{8} << 20;
+  for (std::int64_t done = 0; done < size; done += kPiece) {
+    if (done > 0 && checkpoint) checkpoint();
+    file_.CopyRangeTo(offset + done, std::min(kPiece, size - done), out);
+  }
   out.Close();
 }
 

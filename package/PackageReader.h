@@ -4,6 +4,7 @@
 // stored files, each lying before the previous one. Every length and offset is checked against
 // the file before it is used; a damaged package gives PackageError.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,7 +62,9 @@ class PackageReader {
   std::vector<char> ReadAt(std::int64_t offset, std::int64_t size) const;
   // Writes `size` bytes from `offset` into a new file at destination (created or replaced,
   // mode 0600), without holding them in memory whole. A failed write throws std::runtime_error.
-  void CopyTo(std::int64_t offset, std::int64_t size, const std::string& destination) const;
+  // checkpoint, when given, runs after every 8 MiB; an exception from it stops the copy.
+  void CopyTo(std::int64_t offset, std::int64_t size, const std::string& destination,
+              const std::function<void()>& checkpoint = {}) const;
 
  private:
   std::int32_t ReadInt32At(std::int64_t offset) const;

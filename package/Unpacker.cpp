@@ -20,31 +20,32 @@ std::string RelativePath(const StoredFile& f) {
 }  // namespace
 
 void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
-                      const std::string& directory) {
+                      const std::string& directory, const UnpackCheckpoint& checkpoint) {
   WriteNewFile(directory + "/" + std::string(kUnpackedManifestName), reader.ReadManifest());
   for (const StoredFile& f : files) {
+    if (checkpoint) checkpoint();
     const std::string relative = RelativePath(f);
     const std::string sub = directory + "/" + relative.substr(0, relative.find('/'));
     MakePrivateDirectoryIfMissing(sub);
-    reader.CopyTo(f.Offset, f.Size, directory + "/" + relative);
+    reader.CopyTo(f.Offset, f.Size, directory + "/" + relative, checkpoint);
   }
 }
 
 std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
-                                             const std::string& workDirectory) {
+                                             const std::string& workDirectory,
+                                             const UnpackCheckpoint& checkpoint) {
   PackageReader reader(packageFile);
   if (reader.ReadPackageFlag() != 1) return std::nullopt;
-  const std::string text = reader.ReadManifest();
-  const Manifest manifest = ReadManifest(ProfileText(text), ManifestKind::Package);
+  UnpackedPackage result;
+  result.Manifest = ReadManifest(ProfileText(reader.ReadManifest()), ManifestKind::Package);
   // Laying out first finds a damaged package before anything is written.
   std::vector<StoredFile> files =
-      LayOutPackage(manifest, reader.ManifestStart(), LayoutExtent::Everything);
+      LayOutPackage(result.Manifest, reader.ManifestStart(), LayoutExtent::Everything);
   std::erase_if(files, [](const StoredFile& f) { return f.WorkPath.empty(); });
 
-  UnpackedPackage result;
   result.WorkDirectory = PrepareWorkDirectory(workDirectory);
   result.ManifestPath = result.WorkDirectory + "/" + std::string(kUnpackedManifestName);
-  WriteStoredFiles(reader, files, result.WorkDirectory);
+  WriteStoredFiles(reader, files, result.WorkDirectory, checkpoint);
   result.Files = std::move(files);
   return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Unpacking a package into a directory, as the show does at start-up and morvale-pack extract
 // does on request, and taking single stored files out for the settings dialog and the preview.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,21 +15,27 @@ namespace morvale {
 struct UnpackedPackage {
   std::string WorkDirectory;
   std::string ManifestPath;  // WorkDirectory + "/screensaversetup.ini"
+  morvale::Manifest Manifest;  // as read from the package, so nobody parses it again
   std::vector<StoredFile> Files;
 };
+
+// Runs between the stored files while a package is unpacked (and every 8 MiB within a large
+// one); it may throw to stop the unpacking, which then goes no further.
+using UnpackCheckpoint = std::function<void()>;
 
 // The show's start-up: when the package flag of packageFile is 1, prepares the work directory
 // at workDirectory, writes the manifest and every stored file into it (files of size 0 are not
 // written) and returns where they are. No package (flag not 1): nothing. A damaged package
 // throws PackageError before any stored file is written.
 std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
-                                             const std::string& workDirectory);
+                                             const std::string& workDirectory,
+                                             const UnpackCheckpoint& checkpoint = {});
 
 // Writes the manifest and the stored files of `files` into directory, which must exist, with
 // the work-directory layout; the preview image, banner and readme go into "customize/" as
 // "PreviewImage"+type, "BannerFile"+type and "TxtFile.txt".
 void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
-                      const std::string& directory);
+                      const std::string& directory, const UnpackCheckpoint& checkpoint = {});
 
 // The manifest of a package read without looking at the package flag (the settings dialog and
 // the preview), with the preview image, banner and readme located.

@@ -142,6 +142,15 @@ std::string BaseName(std::string_view path, std::string_view separators = kPathS
 // The last extension with its dot, or "" ("/a/b.c/d" gives "").
 std::string FileExtension(std::string_view path, std::string_view separators = kPathSeparators);
 
+// The names in a directory, "." and ".." left out, in no particular order; nothing when it
+// cannot be read.
+std::vector<std::string> DirectoryEntries(const std::string& path);
+
+// This process's number, and whether a process of that number is running (one of another user
+// counts as running).
+long CurrentProcessId();
+bool ProcessIsRunning(long id);
+
 bool FileExists(const std::string& path);       // a regular file, links followed
 bool DirectoryExists(const std::string& path);  // a link to a directory does not count
 

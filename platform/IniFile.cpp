@@ -168,11 +168,9 @@ ProfileText::ProfileText(std::string_view text) {
   ForEachLine(WithoutByteOrderMark(text), [&](std::string_view raw) {
     Line line = SplitLine(raw);
     if (line.kind == Line::Header) {
-      current = const_cast<Section*>(Find(line.name));
-      if (!current) {
-        sections_.push_back({std::string(line.name), {}, {}});
-        current = &sections_.back();
-      }
+      const auto [at, added] = sectionIndex_.emplace(LowerName(line.name), sections_.size());
+      if (added) sections_.push_back({std::string(line.name), {}, {}});
+      current = &sections_[at->second];
     } else if (line.kind == Line::Pair && current) {
       // The first value counts.
       if (current->index.emplace(LowerName(line.name), current->entries.size()).second)
@@ -182,9 +180,8 @@ ProfileText::ProfileText(std::string_view text) {
 }
 
 const ProfileText::Section* ProfileText::Find(std::string_view section) const {
-  for (const Section& s : sections_)
-    if (SameName(s.name, section)) return &s;
-  return nullptr;
+  const auto it = sectionIndex_.find(LowerName(section));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 std::string ProfileText::ReadString(std::string_view section, std::string_view key,

@@ -67,6 +67,9 @@ class ProfileText final : public ProfileReader {
   };
   const Section* Find(std::string_view section) const;
   std::vector<Section> sections_;
+  // Lower-case section name to its place in sections_: a manifest may hold a hundred thousand
+  // sections, and each header line and each read looks one up.
+  std::unordered_map<std::string, std::size_t> sectionIndex_;
 };
 
 // A profile file opened on a path. Opening keeps the absolute path only: nothing is read,

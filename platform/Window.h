@@ -31,8 +31,6 @@ class Window {
   // Cursor position in screen coordinates.
   virtual Point CursorPos() const = 0;
   virtual void Close() = 0;
-  // A message window over this one (the error path of the show), not blocking the loop.
-  virtual void ShowMessage(const std::string& text) = 0;
 
   // Events. OnPaint draws the area r of the client from the owner's bitmap via Present.
   std::function<void(const Rect& r)> OnPaint;

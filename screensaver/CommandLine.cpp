@@ -14,6 +14,15 @@ unsigned long RequireWindowId(const std::string& option, const std::string& valu
   return id;
 }
 
+// A word beginning with one "-" is the screen-saver mode when it stands first and its letter is
+// one the mode reads (-s, -c, -p and what follows them, as /s, /c, /p); a second parameter
+// (the preview's window) is taken as it is. Anything else beginning with "-" is a mistake.
+bool IsUnknownShortOption(const std::string& a, bool first) {
+  if (a.size() < 2 || a[0] != '-' || a[1] == '-' || !first) return false;
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(a[1])));
+  return letter != 'S' && letter != 'C' && letter != 'P';
+}
+
 }  // namespace
 
 bool ParseWindowId(const std::string& text, unsigned long& id) {
@@ -48,7 +57,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* xs
       if (i + 1 >= args.size()) throw CommandLineError("option " + a + " needs a value");
       return args[++i];
     };
-    if (a == "--help") {
+    if (a == "--help" || a == "-h" || a == "-help") {
       cl.Help = true;
     } else if (a == "--package") {
       cl.PackagePath = value();
@@ -62,6 +71,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* xs
     } else if (a == "-root" || a == "--root") {
       xscreensaverRoot = true;
     } else if (a.size() > 2 && a.rfind("--", 0) == 0) {
+      throw CommandLineError("unknown option " + a);
+    } else if (IsUnknownShortOption(a, params.empty())) {
       throw CommandLineError("unknown option " + a);
     } else {
       params.push_back(a);
@@ -117,13 +128,13 @@ Options:
                   xscreensaver passes it)
   --root          show mode for xscreensaver: in the window $XSCREENSAVER_WINDOW names, else in
                   the root window (also -root)
-  --help          print this text and exit
+  --help, -h      print this text and exit (also -help)
 
 Files:
   $XDG_CONFIG_HOME/morvalesaver/screensaverusersettingNAME.ini   the viewer's settings
       (default ~/.config/morvalesaver; NAME is the base name of the package's file)
-  $XDG_RUNTIME_DIR/screensavertempdirectory    the show's work directory (else a private
-      directory in $TMPDIR or /tmp)
+  $XDG_RUNTIME_DIR/screensavertempdirectory-PID    the show's work directory, one a show
+      process (else in a private directory in $TMPDIR or /tmp)
   $TMPDIR/globalscreensaverini.ini             the test-run file a bare player shows
 )";
 }

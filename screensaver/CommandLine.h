@@ -24,11 +24,12 @@ struct CommandLine {
   bool HasShowWindow = false;
   // --root / -root without XSCREENSAVER_WINDOW: draw into the root window.
   bool ShowOnRoot = false;
-  bool Help = false;  // --help
+  bool Help = false;  // --help, -h, -help
 };
 
 // A malformed option: an option without its value, a window id that is not a number, or an
-// unknown long option. The message names it.
+// unknown option (any word beginning with "--", or with "-" where no mode -s, -c or -p fits).
+// The message names it.
 class CommandLineError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/EventLoop.h"
+#include "platform/Text.h"
 #include "platform/Window.h"
 #include "raster/Bitmap.h"
 #include "settingform/SettingsDialogView.h"
@@ -25,6 +26,9 @@ class BackendHold {
 // The black "Loading in progress..." screen over the monitor the pointer is on, already painted
 // when this returns; it goes when the result is destroyed.
 std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop);
+// Keeps the loading screen above the show's window until the loading screen goes, without
+// taking the keyboard focus from it.
+void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window& showWindow);
 
 // The show's window: borderless, full screen on the monitor the pointer is on, above the other
 // windows, without a taskbar entry and with the keyboard focus; losing the focus raises
@@ -35,6 +39,10 @@ std::unique_ptr<Window> CreateShowWindow(const char* title);
 // root window for 0. Follows its size; raises no input events and never hides the cursor.
 // Throws std::runtime_error when there is no such window.
 std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long windowId);
+
+// Caption text for the show, at the display's density: a caption keeps the physical size it has
+// on a 96-dpi screen on a denser one (Xft.dpi, from the desktop's settings or the X resources).
+std::unique_ptr<TextRenderer> CreateShowTextRenderer();
 
 // Calls onSignal on the loop's thread when SIGTERM, SIGINT or SIGHUP arrives, while it lives.
 std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal);

@@ -14,6 +14,15 @@
 namespace morvale {
 
 int RunShowMode(const CommandLine& commandLine) {
+  // From the first moment a termination signal takes the same way out as Esc, so the work
+  // directory goes with the show, also when the signal comes while the package is unpacked.
+  bool endRequested = false;
+  TScreensaverForm* show = nullptr;
+  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&] {
+    endRequested = true;
+    if (show) show->EndShow();
+  });
+
   if (!InitBackend()) {
     std::fprintf(stderr, "morvalesaver: the show needs an X display, and DISPLAY names none.\n");
     return 1;
@@ -24,30 +33,39 @@ int RunShowMode(const CommandLine& commandLine) {
 
   std::unique_ptr<BackendHold> loadingScreen;
   if (!embedded) loadingScreen = ShowLoadingScreen(*loop);
-  std::unique_ptr<Window> window =
-      embedded ? CreateEmbeddedShowWindow(commandLine.ShowOnRoot ? 0 : commandLine.ShowWindow)
-               : CreateShowWindow("Screen Saver");
-  std::unique_ptr<TextRenderer> text = CreateTextRenderer();
-  std::unique_ptr<MediaPlayer> musicPlayer = CreateMediaPlayer(*loop);
-  std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
+  loop->ProcessPendingEvents();
+  if (endRequested) return 0;
 
+  // A show killed outright left its work directory behind; this one gets its own.
+  RemoveStaleWorkDirectories();
   ShowSources sources;
   sources.PackageFile = PackageFilePath(commandLine.PackagePath);
+  sources.PackageRequired = !commandLine.PackagePath.empty();
   sources.WorkDirectory = WorkDirectoryPath();
   sources.TestRunFile = TestRunFilePath();
   sources.UserSettingsFile = UserSettingsPath(sources.PackageFile);
 
+  std::unique_ptr<Window> window =
+      embedded ? CreateEmbeddedShowWindow(commandLine.ShowOnRoot ? 0 : commandLine.ShowWindow)
+               : CreateShowWindow("Screen Saver");
+  if (loadingScreen) KeepLoadingScreenAbove(*loadingScreen, *window);
+  std::unique_ptr<TextRenderer> text = CreateShowTextRenderer();
+  std::unique_ptr<MediaPlayer> musicPlayer = CreateMediaPlayer(*loop);
+  std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
+
   window->OnClose = [&loop] { loop->Quit(); };
-  auto form = std::make_unique<TScreensaverForm>(
-      ShowEnvironment{*loop, *window, text.get(), *musicPlayer, *soundPlayer, sources});
-  // A signal takes the same way out as Esc, so the teardown runs.
-  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&form] { form->EndShow(); });
+  auto form = std::make_unique<TScreensaverForm>(ShowEnvironment{
+      *loop, *window, text.get(), *musicPlayer, *soundPlayer, sources,
+      [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }});
+  show = form.get();
+  if (endRequested) form->EndShow();
 
   loop->Run();
 
-  signals.reset();
+  show = nullptr;
   loadingScreen.reset();
   form.reset();  // shows the cursor, stops the players, removes the work directory
+  signals.reset();
   return 0;
 }
 

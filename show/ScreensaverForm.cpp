@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <exception>
 #include <utility>
+#include <vector>
 
 #include "package/WorkDirectory.h"
 #include "platform/Arith.h"
 #include "platform/PictureFile.h"
 #include "platform/FileSystem.h"
 #include "raster/Geometry.h"
+#include "raster/Raster.h"
 #include "show/SceneRules.h"
 
 namespace morvale {
@@ -36,6 +38,34 @@ MusicSettings MusicSettingsOf(const ShowModel& model) {
   return settings;
 }
 
+// Thrown by the start-up checkpoint when the show ended while the package was unpacked.
+struct StartupStopped {};
+
+// The words of text in lines no wider than width (a single word wider than that gets a line of
+// its own).
+std::vector<std::string> WrapText(TextRenderer& text, const Font& font, const std::string& message,
+                                  int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    std::size_t end = message.find(' ', at);
+    if (end == std::string::npos) end = message.size();
+    const std::string word = message.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && text.TextWidth(font, longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace
 
 TScreensaverForm::TScreensaverForm(ShowEnvironment environment)
@@ -44,7 +74,10 @@ TScreensaverForm::TScreensaverForm(ShowEnvironment environment)
       window_(environment.Form),
       MusicPlayer_(environment.MusicPlayer),
       SoundPlayer_(environment.SoundPlayer),
+      text_(environment.Text),
       sources_(std::move(environment.Sources)),
+      endRequested_(std::move(environment.EndRequested)),
+      loaded_(std::move(environment.Loaded)),
       ScreenStage_(environment.Form, environment.Loop, environment.Text),
       ScreenTimer_(environment.Loop),
       SplashTimer_(environment.Loop) {
@@ -92,11 +125,13 @@ TScreensaverForm::~TScreensaverForm() {
 void TScreensaverForm::FormCreate() {
   try {
     Manifest_ = std::make_unique<morvale::Manifest>();
-    LoadShowModel(sources_, model_, *Manifest_);
+    LoadShowModel(sources_, model_, *Manifest_, [this] { StartupCheckpoint(); });
     music_ = std::make_unique<MusicPlaylist>(loop_, MusicPlayer_, MusicSettingsOf(model_));
     LoadBackground();
     ScreenStage_.SetColor(model_.BackgroundColor);
     SplashTimer_.SetEnabled(true);
+  } catch (const StartupStopped&) {
+    return;  // the show has ended already; the teardown removes what was unpacked
   } catch (const std::exception& error) {
     // The window stays, with what was loaded so far; no scene starts, Esc ends it.
     ReportStartupError(error.what());
@@ -107,10 +142,63 @@ void TScreensaverForm::FormCreate() {
   model_.StartCursorPos = window_.CursorPos();
 }
 
+void TScreensaverForm::StartupCheckpoint() {
+  // Unpacking a large package takes seconds: the loop serves the loading screen, Esc and the
+  // termination signals meanwhile.
+  loop_.ProcessPendingEvents();
+  if (!closed_ && endRequested_ && endRequested_()) EndShow();
+  if (closed_) throw StartupStopped();
+}
+
+void TScreensaverForm::LoadingOver() {
+  if (!loaded_) return;
+  const auto loaded = std::move(loaded_);
+  loaded_ = nullptr;
+  loaded();
+}
+
 void TScreensaverForm::ReportStartupError(const std::string& message) {
   startupError_ = message.empty() ? "The show could not be started." : message;
   std::fprintf(stderr, "morvalesaver: %s\n", startupError_.c_str());
-  window_.ShowMessage(startupError_);
+  DrawStartupError();
+  LoadingOver();
+}
+
+void TScreensaverForm::DrawStartupError() {
+  // On the show window itself: a message window would open beneath a full-screen window, or
+  // stay unseen without a window manager.
+  const int width = window_.ClientWidth(), height = window_.ClientHeight();
+  if (!text_ || width <= 0 || height <= 0) return;
+  Bitmap board(width, height);
+  Fill(board, Rect{0, 0, width, height}, 0);
+  Font font;
+  font.name = "Verdana";
+  font.size = 12;
+  font.bold = true;
+  font.color = RGB(255, 255, 255);
+  constexpr int kMargin = 24;
+  std::vector<std::string> lines = WrapText(*text_, font, startupError_, width - 2 * kMargin);
+  lines.push_back("");
+  lines.push_back("Press Esc to end the show.");
+  const int lineHeight = text_->TextHeight(font, "Ag") * 5 / 4 + 1;
+  int y = kMargin;
+  for (const std::string& line : lines) {
+    if (!line.empty()) text_->TextOut(board, kMargin, y, font, line);
+    y += lineHeight;
+  }
+  ScreenStage_.Stop();
+  ScreenStage_.SetPicture(Picture::FromBitmap(std::move(board)));
+  ScreenStage_.SetStretch(false);
+  ScreenStage_.SetShowCaption(false);
+  ScreenStage_.SetClearOldImage(false);
+  ScreenStage_.SetStyle(0);
+  ScreenStage_.Execute();
+}
+
+void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
+  if (skipReported_[std::size_t(c)]) return;
+  skipReported_[std::size_t(c)] = true;
+  std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
 }
 
 void TScreensaverForm::LoadBackground() {
@@ -138,6 +226,7 @@ bool TScreensaverForm::LoadSplashPicture() {
 void TScreensaverForm::SplashTimerTimer() {
   SplashTimer_.SetEnabled(false);
   if (closed_) return;
+  LoadingOver();
   if (LoadSplashPicture()) {
     ScreenStage_.SetStyle(model_.SplashFadeOut ? 118 : 0);
     ScreenStage_.SetShowCaption(false);
@@ -190,15 +279,19 @@ void TScreensaverForm::ScreenTimerTimer() {
 
 void TScreensaverForm::BringInPicture(int c) {
   const PictureEntry& picture = model_.Pictures[c];
+  // A picture that cannot be shown is skipped and the interval kept; stderr says why, once.
   if (picture.PictureFile.empty() || !FileExists(picture.PictureFile)) {
+    ReportSkippedPicture(c, picture.PictureFile.empty() ? "it names no file"
+                                                        : picture.PictureFile + ": no such file");
     ReenableScreenTimer();
     return;
   }
   Picture image;
   try {
     image = LoadPictureFile(picture.PictureFile);
-  } catch (const std::exception&) {
-    ReenableScreenTimer();  // skipped without a message, the interval kept
+  } catch (const std::exception& error) {
+    ReportSkippedPicture(c, error.what());
+    ReenableScreenTimer();
     return;
   }
   ScreenStage_.SetPicture(std::move(image));
@@ -237,7 +330,8 @@ void TScreensaverForm::SetCaption(const PictureEntry& picture) {
 }
 
 void TScreensaverForm::ScreenStageComplete() {
-  if (ScreenStage_.ClearOldImage() || closed_) return;  // the clearing pass
+  // The clearing pass, or the start-up error drawn: no scene follows.
+  if (ScreenStage_.ClearOldImage() || closed_ || !startupError_.empty()) return;
   const int c = std::clamp(model_.CurrentPicture, 0, kMaxPictures);
   ScreenTimer_.SetInterval(TimerInterval(model_.Pictures[c].SceneDuration));
   ScreenTimer_.SetEnabled(true);
@@ -287,9 +381,12 @@ void TScreensaverForm::FormDestroy() {
   music_.reset();
   model_.MusicFiles.clear();
   Manifest_.reset();
-  if (!model_.WorkDirectory.empty()) {
+  // A start-up stopped halfway (a signal, a full disk) has not recorded its work directory; the
+  // path is this process's own, so whatever of it exists goes as well.
+  const std::string& work = model_.WorkDirectory.empty() ? sources_.WorkDirectory : model_.WorkDirectory;
+  if (!work.empty()) {
     try {
-      DeleteWorkDirectory(model_.WorkDirectory);
+      DeleteWorkDirectory(work);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "morvalesaver: %s\n", error.what());
     }

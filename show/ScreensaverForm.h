@@ -4,6 +4,7 @@
 // the show on the input its exit options allow. Three timers drive it on the event loop:
 // SplashTimer (the splash step, once), ScreenTimer (the scene loop) and the playlist's
 // MusicTimer.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +30,12 @@ struct ShowEnvironment {
   MediaPlayer& MusicPlayer;
   MediaPlayer& SoundPlayer;
   ShowSources Sources;
+  // Asked while start-up unpacks the package: true when the show is to end before it has begun
+  // (a termination signal came). Nothing: never.
+  std::function<bool()> EndRequested;
+  // Called once when start-up is over: the show begins, or its start-up error stands on the
+  // window. The loading screen goes then.
+  std::function<void()> Loaded;
 };
 
 class TScreensaverForm {
@@ -36,8 +43,10 @@ class TScreensaverForm {
   // The pause between starting a picture's sound and bringing the picture in.
   static constexpr int kSoundLeadMs = 500;
 
-  // Hooks the window's events and runs FormCreate. A start-up error does not throw: it is shown
-  // over the window and on stderr, and the window waits for Esc.
+  // Hooks the window's events and runs FormCreate. A start-up error does not throw: it is drawn
+  // on the window and written to stderr, and the window waits for Esc. While the package is
+  // unpacked the loop goes on serving events, so Esc or a signal stops the unpacking and the
+  // show closes.
   explicit TScreensaverForm(ShowEnvironment environment);
   // Runs FormDestroy.
   ~TScreensaverForm();
@@ -74,6 +83,10 @@ class TScreensaverForm {
 
  private:
   void ReportStartupError(const std::string& message);
+  void DrawStartupError();
+  void StartupCheckpoint();
+  void ReportSkippedPicture(int c, const std::string& reason);
+  void LoadingOver();
   void LoadBackground();
   bool LoadSplashPicture();
   void BringInPicture(int c);
@@ -84,7 +97,10 @@ class TScreensaverForm {
   Window& window_;
   MediaPlayer& MusicPlayer_;
   MediaPlayer& SoundPlayer_;
+  TextRenderer* text_;
   ShowSources sources_;
+  std::function<bool()> endRequested_;
+  std::function<void()> loaded_;
 
   ShowModel model_;
   std::unique_ptr<morvale::Manifest> Manifest_;
@@ -95,6 +111,7 @@ class TScreensaverForm {
 
   EventLoop::TimerId soundLead_ = 0;
   std::string startupError_;
+  std::array<bool, kMaxPictures + 1> skipReported_{};  // each skipped picture is reported once
   bool cursorHidden_ = false;
   bool closed_ = false;
   bool destroyed_ = false;

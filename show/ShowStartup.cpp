@@ -1,10 +1,12 @@
 #include "show/ShowStartup.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "package/PackageLayout.h"
 #include "package/Unpacker.h"
 #include "package/UserSettings.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 
 namespace morvale {
@@ -72,7 +74,7 @@ void ApplyManifest(const Manifest& manifest, ShowModel& model) {
 void LoadPackage(const ShowSources& sources, const UnpackedPackage& unpacked, ShowModel& model,
                  Manifest& manifest) {
   model.WorkDirectory = unpacked.WorkDirectory;
-  manifest = ReadManifest(IniFile(unpacked.ManifestPath), ManifestKind::Package);
+  manifest = unpacked.Manifest;
   ApplyUserSettings(ReadUserSettingsForShow(sources.UserSettingsFile, manifest), model);
   ApplyManifest(manifest, model);
 
@@ -105,9 +107,15 @@ void LoadTestRun(const ShowSources& sources, ShowModel& model, Manifest& manifes
 
 }  // namespace
 
-void LoadShowModel(const ShowSources& sources, ShowModel& model, Manifest& manifest) {
-  if (auto unpacked = UnpackForShow(sources.PackageFile, sources.WorkDirectory))
+void LoadShowModel(const ShowSources& sources, ShowModel& model, Manifest& manifest,
+                   const UnpackCheckpoint& checkpoint) {
+  if (auto unpacked = UnpackForShow(sources.PackageFile, sources.WorkDirectory, checkpoint))
     LoadPackage(sources, *unpacked, model, manifest);
+  else if (sources.PackageRequired)
+    throw std::runtime_error(sources.PackageFile + " holds no screen saver package.");
+  else if (!FileExists(sources.TestRunFile))
+    throw std::runtime_error("This player holds no screen saver package, and there is no test-run file " +
+                             sources.TestRunFile + ".");
   else
     LoadTestRun(sources, model, manifest);
 }

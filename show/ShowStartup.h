@@ -5,6 +5,7 @@
 #include <string>
 
 #include "package/Manifest.h"
+#include "package/Unpacker.h"
 #include "show/ShowModel.h"
 
 namespace morvale {
@@ -14,12 +15,18 @@ struct ShowSources {
   std::string WorkDirectory;     // where a package is unpacked
   std::string TestRunFile;       // read when PackageFile holds no package
   std::string UserSettingsFile;  // the viewer's settings for this screen saver
+  // PackageFile was named by the viewer (--package): without a package in it there is nothing
+  // to show, whatever test-run file there is.
+  bool PackageRequired = false;
 };
 
-// Fills model and manifest. A damaged package, a work directory that cannot be made or a file
-// that cannot be written throws with a message naming it; model then holds what was read
+// Fills model and manifest. A damaged package, a work directory that cannot be made, a file
+// that cannot be written, or nothing to show (no package where one is required, or neither a
+// package nor a test-run file) throws with a message naming it; model then holds what was read
 // before. Files named by the model are not checked here: the scene loop and the splash step
 // test each one when they use it.
-void LoadShowModel(const ShowSources& sources, ShowModel& model, Manifest& manifest);
+// checkpoint runs between the stored files while the package is unpacked; see UnpackForShow.
+void LoadShowModel(const ShowSources& sources, ShowModel& model, Manifest& manifest,
+                   const UnpackCheckpoint& checkpoint = {});
 
 }  // namespace morvale

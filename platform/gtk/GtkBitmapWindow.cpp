@@ -154,13 +154,4 @@ void GtkBitmapWindow::Close() {
   if (OnClose) OnClose();
 }
 
-void GtkBitmapWindow::ShowMessage(const std::string& text) {
-  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(toplevel_), GTK_DIALOG_DESTROY_WITH_PARENT,
-                                             GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s",
-                                             text.c_str());
-  gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
-  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
-  gtk_widget_show(dialog);
-}
-
 }  // namespace morvale

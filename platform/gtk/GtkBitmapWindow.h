@@ -29,7 +29,6 @@ class GtkBitmapWindow : public Window {
   Point CursorPos() const override;
   // Hides the window and raises OnClose, once. The window manager's close button does the same.
   void Close() override;
-  void ShowMessage(const std::string& text) override;
   void Present(const Bitmap& bitmap, const Rect& r) override;
 
   // For windows built on this one (full screen, stacking, focus).

@@ -59,10 +59,20 @@ std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) {
   return std::make_unique<GtkLoadingScreen>(loop);
 }
 
+void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window& showWindow) {
+  auto* loading = dynamic_cast<GtkLoadingScreen*>(&loadingScreen);
+  auto* show = dynamic_cast<GtkBitmapWindow*>(&showWindow);
+  if (loading && show) loading->KeepAbove(show->Toplevel());
+}
+
 std::unique_ptr<Window> CreateShowWindow(const char* title) { return std::make_unique<GtkShowWindow>(title); }
 
 std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long windowId) {
   return std::make_unique<GtkEmbeddedShowWindow>(windowId);
+}
+
+std::unique_ptr<TextRenderer> CreateShowTextRenderer() {
+  return std::make_unique<PangoTextRenderer>(DisplayDotsPerInch());
 }
 
 std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal) {

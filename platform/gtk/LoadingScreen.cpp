@@ -19,6 +19,9 @@ GtkLoadingScreen::GtkLoadingScreen(EventLoop& loop) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "Loading");
+  // The show's window under it has the keyboard focus, and losing it would end the show.
+  gtk_window_set_accept_focus(GTK_WINDOW(window_), FALSE);
+  gtk_window_set_focus_on_map(GTK_WINDOW(window_), FALSE);
 
   GtkCssProvider* css = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css, kLoadingStyle, -1, nullptr);
@@ -50,6 +53,12 @@ GtkLoadingScreen::~GtkLoadingScreen() {
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
   g_object_unref(window_);
+}
+
+void GtkLoadingScreen::KeepAbove(GtkWindow* window) {
+  gtk_window_set_transient_for(GTK_WINDOW(window_), window);
+  if (GdkWindow* own = gtk_widget_get_window(window_)) gdk_window_raise(own);
+  gdk_display_flush(gtk_widget_get_display(window_));
 }
 
 gboolean GtkLoadingScreen::OnDrawn(GtkWidget*, cairo_t*, gpointer self) {

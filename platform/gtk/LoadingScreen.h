@@ -13,6 +13,9 @@ class GtkLoadingScreen final : public BackendHold {
   // Shows the screen and serves loop until it has been drawn (a second at most).
   explicit GtkLoadingScreen(EventLoop& loop);
   ~GtkLoadingScreen() override;
+  // Stays above window (a window manager keeps a transient window above its parent; without
+  // one the screen is raised over it).
+  void KeepAbove(GtkWindow* window);
   GtkLoadingScreen(const GtkLoadingScreen&) = delete;
   GtkLoadingScreen& operator=(const GtkLoadingScreen&) = delete;
 

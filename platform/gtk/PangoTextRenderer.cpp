@@ -37,10 +37,10 @@ std::string AsUtf8(const std::string& text) {
 
 }  // namespace
 
-PangoTextRenderer::PangoTextRenderer() {
+PangoTextRenderer::PangoTextRenderer(double dotsPerInch) {
   fontMap_ = pango_cairo_font_map_new();
   context_ = pango_font_map_create_context(fontMap_);
-  pango_cairo_context_set_resolution(context_, kDotsPerInch);
+  pango_cairo_context_set_resolution(context_, dotsPerInch > 0 ? dotsPerInch : kDotsPerInch);
   // Grey antialiasing and slight hinting: the same pixels whatever the desktop's settings.
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

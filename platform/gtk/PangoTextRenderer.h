@@ -11,7 +11,9 @@ namespace morvale {
 
 class PangoTextRenderer : public TextRenderer {
  public:
-  PangoTextRenderer();
+  // Sizes in points at dotsPerInch: 96, the screens captions were chosen on, unless the display
+  // is denser (a HiDPI screen set to 192, say, draws every caption twice as large).
+  explicit PangoTextRenderer(double dotsPerInch = 96.0);
   ~PangoTextRenderer() override;
   PangoTextRenderer(const PangoTextRenderer&) = delete;
   PangoTextRenderer& operator=(const PangoTextRenderer&) = delete;

@@ -8,6 +8,11 @@
 
 namespace morvale {
 
+// The display's density in dots per inch for text: the desktop's setting (XSETTINGS Xft/DPI, as
+// GDK reports it) when it differs from 96, else Xft.dpi of the X resources (xrdb), else 96.
+// Divided by GDK's window scale, which enlarges everything drawn already.
+double DisplayDotsPerInch();
+
 // Where the pointer is, in screen coordinates.
 Point PointerPosition();
 // The geometry of the monitor under the pointer.
@@ -22,10 +27,6 @@ class GtkShowWindow final : public GtkBitmapWindow {
   explicit GtkShowWindow(const char* title);
   ~GtkShowWindow() override;
 
-  // A message over the show that does not take the focus, so the show neither ends on it nor
-  // stops hearing Esc.
-  void ShowMessage(const std::string& text) override;
-
  private:
   static gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer self);
   static GdkFilterReturn WatchFocus(GdkXEvent* xevent, GdkEvent*, gpointer self);
@@ -33,6 +34,7 @@ class GtkShowWindow final : public GtkBitmapWindow {
 
   guint screenSaverTimer_ = 0;
   GdkWindow* watched_ = nullptr;
+  int inputOpcode_ = -1;  // the XInput extension's major opcode
 };
 
 }  // namespace morvale

@@ -25,7 +25,6 @@ class GtkEmbeddedShowWindow final : public Window {
   void ShowCursor(bool) override {}  // the host's business
   Point CursorPos() const override;
   void Close() override;
-  void ShowMessage(const std::string&) override {}  // stderr has it; the host owns the screen
   void Present(const Bitmap& bitmap, const Rect& r) override;
 
  private:

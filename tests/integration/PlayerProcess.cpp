@@ -89,6 +89,25 @@ void ChildProcess::Poll() {
   if (::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
 }
 
+PrivateXServer::PrivateXServer(const std::vector<std::string>& screenArgs) {
+  // Display numbers well above the shared test display's, spread by process so that test
+  // programs running side by side seldom try the same one.
+  for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
+    const int n = 200 + (::getpid() * 7 + attempt) % 300;
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (::access(socket.c_str(), F_OK) == 0 ||
+        ::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
+      continue;
+    std::vector<std::string> argv{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp"};
+    argv.insert(argv.end(), screenArgs.begin(), screenArgs.end());
+    server_ = std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{}, "/dev/null");
+    ready_ = ChildProcess::WaitUntil([&] { return ::access(socket.c_str(), F_OK) == 0 || !server_->Running(); },
+                       std::chrono::seconds(10)) &&
+             server_->Running();
+    if (ready_) display_ = ":" + std::to_string(n);
+  }
+}
+
 PlayerProcess::PlayerProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                              const std::string& logPath)
     : ChildProcess(PlayerCommand(args), env, logPath) {}

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,21 @@ class ChildProcess {
   pid_t pid_ = -1;
   int status_ = 0;
   bool exited_ = false;
+};
+
+// An Xvfb server of the test's own, for what the shared display cannot give: a window manager,
+// or no window manager when the shared display gets one. screenArgs follow the display name.
+class PrivateXServer {
+ public:
+  explicit PrivateXServer(const std::vector<std::string>& screenArgs = {"-screen", "0", "800x600x24"});
+  // Whether the server answers; Display() names it (":N").
+  bool Ready() const { return ready_; }
+  const std::string& Display() const { return display_; }
+
+ private:
+  std::unique_ptr<ChildProcess> server_;
+  std::string display_;
+  bool ready_ = false;
 };
 
 // The morvalesaver program of this build, given args.

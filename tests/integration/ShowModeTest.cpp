@@ -3,12 +3,15 @@
 // of a damaged package), with the work directory gone afterwards.
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +20,12 @@
 #include "platform/PictureFile.h"
 #include "raster/Picture.h"
 #include "support/BmpWriter.h"
+#include "support/EndedProcess.h"
 #include "support/ScratchDirectory.h"
 
 // Last: Xlib's macros would clash with names above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace morvale::test {
@@ -34,7 +39,7 @@ constexpr TColor kBackground = RGB(20, 40, 80);
 
 class XScreen {
  public:
-  XScreen() : display_(XOpenDisplay(nullptr)) {}
+  explicit XScreen(const char* name = nullptr) : display_(XOpenDisplay(name)) {}
   ~XScreen() {
     if (display_) XCloseDisplay(display_);
   }
@@ -83,12 +88,70 @@ class XScreen {
     return found;
   }
   // A mapped top-level window of the test's own, as xscreensaver makes one for its module.
-  ::Window MakeWindow(int width, int height) {
-    const ::Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, width,
+  ::Window MakeWindow(int width, int height, int x = 0, const char* name = nullptr) {
+    const ::Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, 0, width,
                                            height, 0, 0, 0);
+    if (name) XStoreName(display_, w, name);
     XMapWindow(display_, w);
     XSync(display_, False);
     return w;
+  }
+  void Focus(::Window w) {
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+  // The name of the window with the keyboard focus, or of its nearest named ancestor.
+  std::string FocusedName() const {
+    ::Window w = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &w, &revert);
+    while (w != 0 && w != PointerRoot && w != DefaultRootWindow(display_)) {
+      char* title = nullptr;
+      if (XFetchName(display_, w, &title) && title) {
+        std::string name = title;
+        XFree(title);
+        return name;
+      }
+      ::Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, w, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      w = parent;
+    }
+    return {};
+  }
+  // The X resources, as xrdb sets them; programs read them when they connect.
+  void SetResources(const std::string& text) {
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    int(text.size()));
+    XSync(display_, False);
+  }
+  // Whether a window manager has announced itself on the root window.
+  bool HasWindowManager() const {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, AnyPropertyType,
+                       &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return items > 0;
+  }
+  // Pixels of colour c inside r of the screen.
+  int CountColour(const Rect& r, TColor c) const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), r.left, r.top, r.Width(),
+                              r.Height(), AllPlanes, ZPixmap);
+    int n = 0;
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        n += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == c;
+      }
+    XDestroyImage(image);
+    return n;
   }
   void DestroyWindow(::Window w) {
     XDestroyWindow(display_, w);
@@ -130,7 +193,16 @@ class ShowMode : public ::testing::Test {
            {"XDG_CONFIG_HOME", dir / "config"},
            {"MORVALE_AUDIO_SINK", "fakesink sync=true"}};
   }
-  std::string WorkDirectory() const { return dir / "run/screensavertempdirectory"; }
+  // Every show has a work directory of its own, named by its process number.
+  std::string WorkDirectoryOf(pid_t show) const {
+    return dir / ("run/screensavertempdirectory-" + std::to_string(show));
+  }
+  std::vector<std::string> WorkDirectories() const {
+    std::vector<std::string> found;
+    for (const std::string& name : DirectoryEntries(dir / "run"))
+      if (name.rfind("screensavertempdirectory", 0) == 0) found.push_back(name);
+    return found;
+  }
 
   // A screen saver of a splash picture and two pictures, made by morvale-pack.
   std::string BuildSaver(const std::string& pictures) {
@@ -151,7 +223,7 @@ class ShowMode : public ::testing::Test {
     ASSERT_GT(show.Pid(), 0);
     ASSERT_TRUE(show.Signal(SIGTERM));
     EXPECT_EQ(show.WaitForExit(), 0);
-    EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+    EXPECT_FALSE(DirectoryExists(WorkDirectoryOf(show.Pid())));
   }
 
   static void PressEscape() { ASSERT_EQ(std::system("xdotool key Escape"), 0); }
@@ -195,7 +267,7 @@ TEST_F(ShowMode, LoadingScreenSplashFirstPictureThenEscape) {
   ASSERT_TRUE(show.Started());
   EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return screen.HasWindow("Loading"); }, 5s));
   EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kSplash; }, 5s));
-  EXPECT_TRUE(DirectoryExists(WorkDirectory()));
+  EXPECT_TRUE(DirectoryExists(WorkDirectoryOf(show.Pid())));
 
   const Bitmap want = LoadPictureFile(expected).Image();
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() != kSplash; }, 5s));
@@ -214,7 +286,7 @@ TEST_F(ShowMode, LoadingScreenSplashFirstPictureThenEscape) {
 
   PressEscape();
   EXPECT_EQ(show.WaitForExit(), 0);
-  EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
   EXPECT_EQ(screen.MappedWindows(), 0);
 }
 
@@ -222,7 +294,7 @@ TEST_F(ShowMode, TerminationSignalTakesTheSameWayOut) {
   const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
   PlayerProcess show({"/s", "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kSplash; }, 5s));
-  ASSERT_TRUE(DirectoryExists(WorkDirectory()));
+  ASSERT_TRUE(DirectoryExists(WorkDirectoryOf(show.Pid())));
   TerminateAndExpectCleanExit(show);
 }
 
@@ -246,7 +318,7 @@ TEST_F(ShowMode, XscreensaverModuleEndsCleanlyWhenItsWindowGoes) {
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.PixelOf(host, 150, 100) == kSplash; }, 5s));
   screen.DestroyWindow(host);
   EXPECT_EQ(show.WaitForExit(), 0);
-  EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
 }
 
 TEST_F(ShowMode, BarePlayerPlaysTheTestRunFile) {
@@ -256,27 +328,142 @@ TEST_F(ShowMode, BarePlayerPlaysTheTestRunFile) {
                 "\nFile0TransitionMode=-2\n[ExitOption]\nExitOnKeyPress=0\n");
   PlayerProcess show({"-s"}, env);
   EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == RGB(220, 0, 0); }, 6s));
-  EXPECT_FALSE(DirectoryExists(WorkDirectory()));  // nothing is unpacked
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});  // nothing is unpacked
   PressEscape();  // Esc ends it even with ExitOnKeyPress off
   EXPECT_EQ(show.WaitForExit(), 0);
   EXPECT_TRUE(FileExists(dir / "red.bmp"));
 }
 
-TEST_F(ShowMode, DamagedPackageShowsItsErrorAndEndsOnEscape) {
+TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
   const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
   // Cut the stored files away: the manifest's sizes now reach before the start of the file.
   std::string bytes = ReadFileText(saver);
   const std::size_t manifestAt = bytes.find("[Identify]");
   ASSERT_NE(manifestAt, std::string::npos);
   WriteFileText(dir / "damaged", bytes.substr(manifestAt));
-  PlayerProcess show({"/s", "--package", dir / "damaged"}, env);
-  EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return screen.MappedWindows() >= 3; }, 5s))
-      << "loading screen, show window and the message";
-  std::this_thread::sleep_for(300ms);
+  PlayerProcess show({"/s", "--package", dir / "damaged"}, env, dir / "show.log");
+  // White text on black at the top left of the show window, the loading screen gone, no
+  // message window anywhere.
+  EXPECT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return screen.CountColour({24, 24, 424, 64}, RGB(255, 255, 255)) > 50; }, 5s));
+  EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return !screen.HasWindow("Loading"); }, 2s));
+  EXPECT_EQ(screen.MappedWindows(), 1);
   EXPECT_TRUE(show.Running());
   PressEscape();
   EXPECT_EQ(show.WaitForExit(), 0);
-  EXPECT_FALSE(DirectoryExists(WorkDirectory()));
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+  EXPECT_NE(ReadFileText(dir / "show.log").find("package is damaged"), std::string::npos)
+      << ReadFileText(dir / "show.log");
+}
+
+TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
+  // Some 100 MB of pictures: unpacking takes a while, and the loading screen stays over the
+  // show window meanwhile.
+  WriteSolidBmp(dir / "big.bmp", 600, 580, RGB(1, 2, 3));
+  std::string pictures = "ImageCount=99\n[Pictures]\n";
+  for (int i = 0; i < 99; ++i) pictures += "File" + std::to_string(i) + "=big.bmp\n";
+  const std::string saver = BuildSaver(pictures);
+  PlayerProcess show({"/s", "--package", saver}, env);
+  ASSERT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return !WorkDirectories().empty() || !show.Running(); }, 10s));
+  EXPECT_GT(screen.CountColour({24, 24, 265, 45}, RGB(255, 255, 255)), 20)
+      << "\"Loading in progress...\" is seen";
+  ASSERT_TRUE(show.Signal(SIGTERM));
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+}
+
+TEST_F(ShowMode, TwoShowsAtOnceKeepTheirOwnWorkDirectoriesAndALeftOverOneGoes) {
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
+  const std::string leftOver = WorkDirectoryOf(EndedProcessId());  // of a show killed outright
+  ::mkdir(leftOver.c_str(), 0700);
+  dir.Write(leftOver.substr(dir.Path().size() + 1) + "/screensaversetup.ini", "[Picture]\n");
+  // One module a monitor, as xscreensaver runs them.
+  const ::Window left = screen.MakeWindow(300, 200, 0), right = screen.MakeWindow(300, 200, 400);
+  PlayerProcess first({"--window-id", std::to_string(left), "--package", saver}, env);
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.PixelOf(left, 150, 100) == kSplash; }, 5s));
+  PlayerProcess second({"--window-id", std::to_string(right), "--package", saver}, env);
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.PixelOf(right, 150, 100) == kSplash; }, 5s));
+  EXPECT_FALSE(DirectoryExists(leftOver));
+  const std::string firstSplash = WorkDirectoryOf(first.Pid()) + "/splash/splash.bmp";
+  EXPECT_TRUE(FileExists(firstSplash));
+  EXPECT_TRUE(FileExists(WorkDirectoryOf(second.Pid()) + "/splash/splash.bmp"));
+
+  TerminateAndExpectCleanExit(second);
+  EXPECT_TRUE(first.Running());
+  EXPECT_TRUE(FileExists(firstSplash)) << "the second show's end leaves the first one's files";
+  TerminateAndExpectCleanExit(first);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+  screen.DestroyWindow(left);
+  screen.DestroyWindow(right);
+}
+
+// Losing the keyboard focus to another window ends the show, under a window manager and
+// without one, on X servers of the test's own.
+TEST_F(ShowMode, LosingTheFocusEndsTheShowWithAndWithoutAWindowManager) {
+  const std::string saver = BuildSaver(
+      "ImageCount=1\n[Pictures]\nFile0=splash.bmp\n[ExitOption]\nExitOnMouseMove=0\n"
+      "ExitOnMouseClick=0\nExitOnKeyPress=0\n");
+  for (const bool windowManager : {false, true}) {
+    SCOPED_TRACE(windowManager ? "openbox" : "no window manager");
+    PrivateXServer server;
+    ASSERT_TRUE(server.Ready());
+    std::map<std::string, std::string> showEnv = env;
+    showEnv["DISPLAY"] = server.Display();
+    XScreen own(server.Display().c_str());
+    ASSERT_TRUE(own.Open());
+    std::unique_ptr<ChildProcess> manager;
+    if (windowManager) {
+      manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, showEnv, "/dev/null");
+      ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.HasWindowManager(); }, 10s));
+    }
+    PlayerProcess show({"/s", "--package", saver}, showEnv);
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.Centre() == kSplash; }, 10s));
+    EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return own.FocusedName() == "Screen Saver"; }, 3s))
+        << "the show window takes the keyboard focus; it is on " << own.FocusedName();
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(show.Running()) << "nothing but another window ends it";
+
+    const ::Window other = own.MakeWindow(200, 100, 0, "other");
+    if (windowManager) {
+      const std::string activate = "DISPLAY=" + server.Display() + " xdotool windowactivate " +
+                                   std::to_string(other) + " >/dev/null 2>&1";
+      EXPECT_EQ(std::system(activate.c_str()), 0);
+    } else {
+      own.Focus(other);
+    }
+    EXPECT_EQ(show.WaitForExit(5s), 0);
+    EXPECT_FALSE(DirectoryExists(WorkDirectoryOf(show.Pid())));
+  }
+}
+
+// A caption keeps its physical size on a denser screen: at Xft.dpi 192 it covers about four
+// times the pixels it covers at 96.
+TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {
+  const std::string saver = BuildSaver(
+      "ImageCount=1\n[Pictures]\nFile0=splash.bmp\nFile0TransitionMode=-2\nFile0SceneDuration=60\n"
+      "File0ShowCaption=1\nFile0Caption=HiDPI\nFile0CaptionPosition=4\n"
+      "File0CaptionFontName=DejaVu Sans\nFile0CaptionFontSize=14\n");
+  int white[2] = {0, 0};
+  for (const int dpi : {96, 192}) {
+    PrivateXServer server;
+    ASSERT_TRUE(server.Ready());
+    XScreen own(server.Display().c_str());
+    ASSERT_TRUE(own.Open());
+    if (dpi != 96) own.SetResources("Xft.dpi:\t" + std::to_string(dpi) + "\n");
+    std::map<std::string, std::string> showEnv = env;
+    showEnv["DISPLAY"] = server.Display();
+    PlayerProcess show({"/s", "--package", saver}, showEnv);
+    const Rect all{0, 0, own.Width(), own.Height()};
+    // After the loading screen's white text, the splash; then the picture with its caption.
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.Centre() == kSplash; }, 10s));
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.CountColour(all, RGB(255, 255, 255)) > 0; }, 10s));
+    std::this_thread::sleep_for(300ms);
+    white[dpi / 96 - 1] = own.CountColour(all, RGB(255, 255, 255));
+  }
+  EXPECT_GT(white[0], 20);
+  EXPECT_GT(white[1], 3 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
+  EXPECT_LT(white[1], 5 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
 }
 
 }  // namespace

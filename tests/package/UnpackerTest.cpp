@@ -10,6 +10,7 @@
 #include "package/Unpacker.h"
 #include "package/WorkDirectory.h"
 #include "platform/FileSystem.h"
+#include "support/EndedProcess.h"
 #include "support/ScratchDirectory.h"
 
 namespace morvale {
@@ -142,12 +143,33 @@ TEST_F(UnpackerTest, TheDialogAndThePreviewTakeTheirFilesWithoutTheFlag) {
 
 TEST_F(UnpackerTest, TheWorkDirectoryLivesInThePrivateDirectory) {
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
-  EXPECT_EQ(WorkDirectoryPath(), dir.Path() + "/screensavertempdirectory");
+  EXPECT_EQ(WorkDirectoryPath(), dir.Path() + "/screensavertempdirectory-" + std::to_string(::getpid()));
   EXPECT_EQ(PrepareWorkDirectory(), WorkDirectoryPath());
   for (const char* sub : {"musics", "background", "splash", "pictures"})
     EXPECT_TRUE(DirectoryExists(WorkDirectoryPath() + "/" + sub)) << sub;
   EXPECT_TRUE(DeleteWorkDirectory(WorkDirectoryPath()));
   EXPECT_FALSE(fs::exists(WorkDirectoryPath()));
+}
+
+TEST_F(UnpackerTest, WorkDirectoriesOfEndedShowsAreRemovedThoseOfRunningOnesStay) {
+  test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
+  const std::string base = dir / "screensavertempdirectory-";
+  const std::string ended = base + std::to_string(test::EndedProcessId());
+  const std::string running = base + std::to_string(::getppid());
+  const std::string own = WorkDirectoryPath();
+  for (const std::string& work : {ended, running, own}) {
+    PrepareWorkDirectory(work);
+    dir.Write(work.substr(dir.Path().size() + 1) + "/pictures/Picture0.jpg", "PIC0");
+  }
+  const std::string others[] = {"screensavertempdirectory", "screensavertempdirectory-12x",
+                                "screensavertempdirectory-"};
+  for (const std::string& name : others) fs::create_directory(dir / name);
+
+  EXPECT_EQ(RemoveStaleWorkDirectories(), 1);
+  EXPECT_FALSE(fs::exists(ended));
+  EXPECT_TRUE(fs::exists(running + "/pictures/Picture0.jpg"));
+  EXPECT_TRUE(fs::exists(own + "/pictures/Picture0.jpg"));
+  for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
 }  // namespace

@@ -66,7 +66,11 @@ TEST(CommandLine, LongOptionsAreTakenOutBeforeTheMode) {
   CommandLine c = ReadCommandLine({"--package", "only.scr"}, nullptr);
   EXPECT_EQ(c.Mode, RunMode::Configure);  // nothing left: no mode parameter
 
-  EXPECT_TRUE(ReadCommandLine({"--help"}, nullptr).Help);
+  for (const char* help : {"--help", "-h", "-help"}) EXPECT_TRUE(ReadCommandLine({help}, nullptr).Help) << help;
+  // The mode's own dashes stay the mode: -s, -S, -screen, -c:4242, -p with a window.
+  EXPECT_EQ(ReadCommandLine({"-screen"}, nullptr).Mode, RunMode::Show);
+  EXPECT_EQ(ReadCommandLine({"-c:4242"}, nullptr).Mode, RunMode::Configure);
+  EXPECT_EQ(ReadCommandLine({"-P", "-5"}, nullptr).Mode, RunMode::Show);
   EXPECT_EQ(ReadCommandLine({}, nullptr).PackagePath, "");
 }
 
@@ -115,6 +119,10 @@ TEST(CommandLine, MalformedOptionsAreErrorsThatNameThem) {
       {{"-root"}, "not-a-window", "XSCREENSAVER_WINDOW"},
       {{"--root"}, "not-a-window", "XSCREENSAVER_WINDOW"},
       {{"--fullscreen"}, nullptr, "--fullscreen"},
+      {{"-x"}, nullptr, "-x"},
+      {{"-fullscreen"}, nullptr, "-fullscreen"},
+      {{"-1"}, nullptr, "-1"},
+      {{"--package", "a.scr", "-geometry", "10x10"}, nullptr, "-geometry"},
   };
   for (const Case& c : cases) {
     try {

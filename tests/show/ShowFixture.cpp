@@ -48,7 +48,8 @@ void ShowTest::StartPackage(const std::string& path) {
 
 void ShowTest::Start() {
   form = std::make_unique<TScreensaverForm>(
-      ShowEnvironment{loop, window, nullptr, music, sound, sources});
+      ShowEnvironment{loop, window, text, music, sound, sources, endRequested,
+                      [this] { ++loaded; }});
   auto& stage = form->ScreenStage();
   auto inner = stage.OnComplete;
   stage.OnComplete = [this, inner](TCustomSlideStage& s) {

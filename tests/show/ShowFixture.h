@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ class ShowTest : public ::testing::Test {
   FakeMediaPlayer music{&loop};
   FakeMediaPlayer sound{&loop};
   ShowSources sources;
+  TextRenderer* text = nullptr;  // captions and the start-up error are drawn with it
+  int loaded = 0;                // how often the show said its start-up was over
+  std::function<bool()> endRequested;  // a termination signal, as start-up sees it
   std::unique_ptr<TScreensaverForm> form;
   std::vector<Transition> transitions;
 };

@@ -1,4 +1,6 @@
 // The splash step and the scene loop on virtual time.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -54,7 +56,9 @@ TEST_F(SceneLoop, SplashFadeThenSplashIntervalPlusOneSecond) {
   const std::string splash = WriteSolidBmp(dir / "splash.bmp", 16, 12, RGB(250, 250, 250));
   StartTestRun(ThreePictures("", "[Splash]\nSplashScreenImage=" + splash +
                                      "\nSplashInterval=2\nSplashFadeOut=1\n"));
+  EXPECT_EQ(loaded, 0);  // the loading screen stays up until the show begins
   loop.AdvanceBy(100);  // the splash step runs its whole fade before returning
+  EXPECT_EQ(loaded, 1);
   ASSERT_EQ(transitions.size(), 1u);
   EXPECT_EQ(transitions[0].style, 118);
   EXPECT_EQ(transitions[0].centre, RGB(250, 250, 250));
@@ -112,6 +116,7 @@ TEST_F(SceneLoop, MissingOrUndecodablePictureIsSkippedWithTheIntervalKept) {
   ini += "File2=" + (dir / "broken.jpg") + "\n";
   ini += "File3=" + (dir / "picture.png") + "\n";
   ini += "File4=" + PictureFile(1) + "\nFile4TransitionMode=-2\n";
+  ::testing::internal::CaptureStderr();
   StartTestRun(ini);
   loop.AdvanceBy(2100);
   ASSERT_EQ(transitions.size(), 1u);
@@ -120,6 +125,24 @@ TEST_F(SceneLoop, MissingOrUndecodablePictureIsSkippedWithTheIntervalKept) {
   ASSERT_EQ(transitions.size(), 2u);
   EXPECT_EQ(transitions[1], (Transition{2100 + 4 * 5000, kPictureColours[1], 0}));
   EXPECT_EQ(form->Model().CurrentPicture, 4);
+
+  // Each skipped picture is reported on stderr once, with its file and the reason, however
+  // often the loop comes by.
+  loop.AdvanceBy(3 * (3000 + 4 * 5000));
+  EXPECT_GT(transitions.size(), 5u);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  const std::pair<const char*, const char*> skipped[] = {
+      {"missing.bmp", "no such file"}, {"broken.jpg", ""}, {"picture.png", ""}};
+  for (const auto& [file, reason] : skipped) {
+    const std::size_t at = errors.find(file);
+    ASSERT_NE(at, std::string::npos) << file << " in: " << errors;
+    EXPECT_EQ(errors.find(file, at + 1), std::string::npos) << file << " twice in: " << errors;
+    const std::string line = errors.substr(errors.rfind('\n', at) + 1,
+                                           errors.find('\n', at) - errors.rfind('\n', at) - 1);
+    EXPECT_NE(line.find("skipped"), std::string::npos) << line;
+    EXPECT_NE(line.find(reason), std::string::npos) << line;
+  }
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
 }
 
 TEST_F(SceneLoop, EmptyTableKeepsTheBackground) {

@@ -5,6 +5,7 @@
 #include "package/WorkDirectory.h"
 #include "platform/FileSystem.h"
 #include "show/ShowFixture.h"
+#include "stage/RecordingTextRenderer.h"
 
 namespace morvale::test {
 namespace {
@@ -66,16 +67,25 @@ TEST_F(Startup, TestRunTakesPathsAsWrittenAndIgnoresTheViewersFile) {
   EXPECT_EQ(m.StartCursorPos, (Point{300, 200}));
 }
 
-TEST_F(Startup, NoTestRunFileGivesAnEmptyBlackShow) {
-  Start();
-  const ShowModel& m = form->Model();
-  EXPECT_EQ(form->StartupError(), "");
-  EXPECT_EQ(m.ImageCount, 0);
-  EXPECT_EQ(m.MusicCount, 0);
-  EXPECT_EQ(m.SplashFile, "");
-  EXPECT_EQ(m.BackgroundColor, 0u);
-  EXPECT_EQ(form->ScreenStage().Color(), 0u);
-  EXPECT_TRUE(form->SplashTimer().Enabled());
+TEST_F(Startup, NothingToShowIsAStartupErrorNotABlackScreen) {
+  struct Case { bool packageRequired; bool testRunFile; const char* named; };
+  const Case cases[] = {
+      {false, false, "globalscreensaverini.ini"},  // the bare player without a test-run file
+      {true, false, "bare-player"},                 // --package naming a file without a package
+      {true, true, "bare-player"},                  // ... also when a test-run file is there
+  };
+  for (const Case& c : cases) {
+    form.reset();
+    window = FakeWindow(64, 48);
+    sources.PackageRequired = c.packageRequired;
+    if (c.testRunFile)
+      dir.Write("globalscreensaverini.ini", "[Picture]\nImageCount=0\n");
+    Start();
+    EXPECT_NE(form->StartupError().find(c.named), std::string::npos) << form->StartupError();
+    EXPECT_FALSE(form->SplashTimer().Enabled());
+    window.PressKey(kKeyEscape);
+    EXPECT_TRUE(window.Closed());
+  }
 }
 
 TEST_F(Startup, PackageIsUnpackedAndEveryFileComesFromItsOwnBytes) {
@@ -156,10 +166,21 @@ TEST_F(Startup, DamagedPackageShowsItsErrorAndWaitsForEscape) {
   package.Store("tiny");
   package.Write(dir / "damaged", "[Picture]\nImageCount=1\n[Pictures]\nFile0Type=.bmp\n"
                                  "File0DiskSize=99999999\n");
+  window = FakeWindow(400, 120);
+  testing::RecordingTextRenderer recorder;
+  text = &recorder;
   StartPackage(dir / "damaged");
-  EXPECT_NE(form->StartupError(), "");
-  ASSERT_EQ(window.Messages().size(), 1u);
-  EXPECT_NE(window.Messages()[0].find("File0DiskSize"), std::string::npos) << window.Messages()[0];
+  EXPECT_EQ(loaded, 1);  // the loading screen goes, so the message is seen
+  EXPECT_NE(form->StartupError().find("File0DiskSize"), std::string::npos) << form->StartupError();
+  // Drawn on the show window in lines that fit it, with the way out under them.
+  std::string drawn;
+  for (const auto& call : recorder.calls) {
+    EXPECT_LE(call.x + recorder.TextWidth(call.font, call.text), 400 - 24) << call.text;
+    EXPECT_EQ(PixelAt(window.Screen(), call.x, call.y), call.font.color) << call.text;
+    drawn += call.text + " ";
+  }
+  EXPECT_EQ(drawn, form->StartupError() + " Press Esc to end the show. ");
+  EXPECT_GT(recorder.calls.size(), 2u);
   EXPECT_FALSE(form->SplashTimer().Enabled());
   EXPECT_TRUE(window.CursorVisible());
   loop.AdvanceBy(10000);
@@ -193,6 +214,26 @@ TEST_F(Startup, TeardownShowsTheCursorStopsThePlayersAndRemovesTheWorkDirectory)
   ASSERT_FALSE(music.Calls().empty());
   EXPECT_EQ(music.Calls().back().op, "Stop");
   EXPECT_EQ(sound.Calls().back().op, "Stop");
+}
+
+TEST_F(Startup, EndingWhileThePackageIsUnpackedStopsItAndTheTeardownRemovesWhatWasWritten) {
+  enum class Way { Signal, Escape };
+  for (Way way : {Way::Signal, Way::Escape}) {
+    form.reset();
+    window = FakeWindow(64, 48);
+    const std::string package = TwoPicturePackage("");
+    endRequested = [way] { return way == Way::Signal; };
+    if (way == Way::Escape) loop.Post([this] { window.PressKey(kKeyEscape); });
+    StartPackage(package);
+    EXPECT_TRUE(window.Closed());
+    EXPECT_EQ(form->StartupError(), "");
+    EXPECT_FALSE(form->SplashTimer().Enabled());
+    // Stopped before the first stored file.
+    EXPECT_FALSE(FileExists(sources.WorkDirectory + "/musics/Music1.wav"));
+    form.reset();
+    EXPECT_FALSE(DirectoryExists(sources.WorkDirectory));
+    EXPECT_EQ(loaded, 0);
+  }
 }
 
 TEST_F(Startup, TeardownOfATestRunDeletesNothing) {

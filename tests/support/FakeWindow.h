@@ -23,7 +23,6 @@ class FakeWindow : public Window {
   Point CursorPos() const override { return cursorPos_; }
   // Marks the window closed and raises OnClose, once.
   void Close() override;
-  void ShowMessage(const std::string& text) override { messages_.push_back(text); }
   // Copies r of bitmap onto the screen image; with KeepFrames also keeps the whole image.
   void Present(const Bitmap& bitmap, const Rect& r) override;
 
@@ -48,7 +47,6 @@ class FakeWindow : public Window {
   int Presents() const { return presents_; }
   bool CursorVisible() const { return cursorVisible_; }
   bool Closed() const { return closed_; }
-  const std::vector<std::string>& Messages() const { return messages_; }
 
  private:
   int width_, height_;
@@ -62,7 +60,6 @@ class FakeWindow : public Window {
   bool cursorVisible_ = true;
   bool closed_ = false;
   Point cursorPos_;
-  std::vector<std::string> messages_;
 };
 
 }  // namespace morvale
