@@ -6,6 +6,8 @@
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
 #include "raster/decoders/JpegDecoder.h"
+#include "raster/decoders/PngDecoder.h"
+#include "raster/decoders/WebpDecoder.h"
 #include "raster/Raster.h"
 
 namespace morvale {
@@ -27,6 +29,8 @@ Picture Picture::Decode(const std::vector<std::uint8_t>& bytes, std::string_view
   const std::string ext = LowerExtension(fileNameOrType);
   if (ext == ".jpg" || ext == ".jpeg") return FromBitmap(DecodeJpeg(bytes));
   if (ext == ".gif") return FromBitmap(DecodeGif(bytes));
+  if (ext == ".png") return FromBitmap(DecodePng(bytes));
+  if (ext == ".webp") return FromBitmap(DecodeWebp(bytes));
   return FromBitmap(DecodeBmp(bytes));
 }
 

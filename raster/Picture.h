@@ -1,5 +1,5 @@
 #pragma once
-// A picture: nothing, or a decoded image (JPEG, GIF or Windows bitmap file).
+// A picture: nothing, or a decoded image (JPEG, PNG, WebP, GIF or Windows bitmap file).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,9 +12,10 @@ class Picture {
  public:
   Picture() = default;
   // Decodes the bytes of a picture file. The decoder follows the lower-cased extension of
-  // fileNameOrType, a file name or a bare type such as ".jpg" (".jpg"/".jpeg", ".gif", else a
-  // Windows bitmap file). Throws std::runtime_error saying what is wrong with the bytes;
-  // loading from a path is LoadPictureFile (platform/PictureFile.h).
+  // fileNameOrType, a file name or a bare type such as ".jpg" (".jpg"/".jpeg", ".gif", ".png",
+  // ".webp", else a Windows bitmap file); JPEG pictures come upright as their EXIF orientation
+  // says. Throws std::runtime_error saying what is wrong with the bytes; loading from a path is
+  // LoadPictureFile (platform/PictureFile.h).
   static Picture Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType);
   static Picture FromBitmap(Bitmap bitmap);
 

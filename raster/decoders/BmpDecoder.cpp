@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "raster/decoders/BmpRle.h"
+
 namespace morvale {
 
 namespace {
@@ -99,7 +101,12 @@ Header ReadHeader(const Fields& f) {
       break;
     }
     case kRle8:
-    case kRle4: throw std::runtime_error("run-length compressed bitmaps are not supported");
+    case kRle4:
+      if (h.bitsPerPixel != (h.compression == kRle8 ? 8 : 4))
+        throw std::runtime_error("run-length compression " + std::to_string(h.compression) + " does not match " +
+                                 std::to_string(h.bitsPerPixel) + " bits per pixel");
+      if (h.height < 0) throw std::runtime_error("run-length compressed bitmaps cannot be stored top-down");
+      break;
     case kJpeg:
     case kPng: throw std::runtime_error("bitmaps holding JPEG or PNG data are not supported");
     default: throw std::runtime_error("unknown bitmap compression " + std::to_string(h.compression));
@@ -120,18 +127,24 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
   CheckImageSize(h.width, rows, limits);
 
   // Palette: entries blue, green, red (and a reserved byte); indices past it are black.
-  std::uint8_t palette[256][3] = {};
-  int paletteSize = 0;
+  BmpPalette palette;
   if (h.bitsPerPixel <= 8) {
     const std::uint32_t full = 1u << h.bitsPerPixel;
-    paletteSize = int(h.coloursUsed == 0 || h.coloursUsed > full ? full : h.coloursUsed);
-    const std::uint8_t* p = f.At(h.paletteOffset, std::uint64_t(paletteSize) * h.paletteEntrySize);
-    for (int i = 0; i < paletteSize; ++i, p += h.paletteEntrySize) std::memcpy(palette[i], p, 3);
+    palette.size = int(h.coloursUsed == 0 || h.coloursUsed > full ? full : h.coloursUsed);
+    const std::uint8_t* p = f.At(h.paletteOffset, std::uint64_t(palette.size) * h.paletteEntrySize);
+    for (int i = 0; i < palette.size; ++i, p += h.paletteEntrySize) std::memcpy(palette.colours[i], p, 3);
   }
 
-  const std::uint64_t stride = (std::uint64_t(h.width) * h.bitsPerPixel + 31) / 32 * 4;
   std::uint64_t pixelsAt = f.U32(10);
-  if (pixelsAt == 0) pixelsAt = h.paletteOffset + std::uint64_t(paletteSize) * h.paletteEntrySize;
+  if (pixelsAt == 0) pixelsAt = h.paletteOffset + std::uint64_t(palette.size) * h.paletteEntrySize;
+  const int width = int(h.width);
+  if (h.compression == kRle8 || h.compression == kRle4) {
+    Bitmap image(width, int(rows));
+    const std::uint8_t* codes = f.At(pixelsAt, 0);
+    DecodeBmpRle(ImageBytes(codes, f.Size() - pixelsAt), h.bitsPerPixel, palette, image);
+    return image;
+  }
+  const std::uint64_t stride = (std::uint64_t(h.width) * h.bitsPerPixel + 31) / 32 * 4;
   const std::uint8_t* pixels = f.At(pixelsAt, stride * std::uint64_t(rows));
 
   std::uint32_t masks[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};  // red, green, blue
@@ -140,7 +153,6 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   const bool plain32 = h.bitsPerPixel == 32 && masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF;
 
-  const int width = int(h.width);
   Bitmap image(width, int(rows));
   for (long long r = 0; r < rows; ++r) {
     const std::uint8_t* in = pixels + std::uint64_t(r) * stride;
@@ -169,7 +181,7 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
         const int bits = h.bitsPerPixel, perByte = 8 / bits, mask = (1 << bits) - 1;
         for (int x = 0; x < width; ++x, out += 3) {
           const int index = (in[x / perByte] >> (8 - bits * (x % perByte + 1))) & mask;
-          if (index < paletteSize) std::memcpy(out, palette[index], 3);
+          if (index < palette.size) std::memcpy(out, palette.colours[index], 3);
         }
         break;
       }

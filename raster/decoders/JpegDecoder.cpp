@@ -11,12 +11,17 @@
 #include <new>
 #include <string>
 
+#include "raster/UprightRows.h"
+#include "raster/decoders/ExifOrientation.h"
+
 namespace morvale {
 
 namespace {
 
 // Progressive files can hold any number of scans; a hostile one makes decoding crawl.
 constexpr int kMaxScans = 1000;
+// Rows decoded at a time when they need converting or turning before they reach the picture.
+constexpr int kBandRows = 16;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -50,6 +55,27 @@ void OnProgress(j_common_ptr cinfo) {
 
 inline std::uint8_t Scale(unsigned a, unsigned b) { return std::uint8_t((a * b + 127) / 255); }
 
+// The orientation of the file's first EXIF block that names one; 1 without.
+int SavedOrientation(const jpeg_decompress_struct& cinfo) {
+  for (jpeg_saved_marker_ptr m = cinfo.marker_list; m; m = m->next) {
+    if (m->marker != JPEG_APP0 + 1) continue;
+    const int orientation = ExifOrientation(ImageBytes(m->data, m->data_length));
+    if (orientation != 1) return orientation;
+  }
+  return 1;
+}
+
+// CMYK as almost every file stores it, Adobe's way inverted (255 = no ink), or plain.
+void CmykToBgr(const std::uint8_t* in, std::uint8_t* out, int width, bool inverted) {
+  for (int x = 0; x < width; ++x, in += 4, out += 3) {
+    unsigned c = in[0], m = in[1], yl = in[2], k = in[3];
+    if (!inverted) c = 255 - c, m = 255 - m, yl = 255 - yl, k = 255 - k;
+    out[0] = Scale(yl, k);
+    out[1] = Scale(m, k);
+    out[2] = Scale(c, k);
+  }
+}
+
 // Decodes into image. Kept free of objects with destructors, since errors leave it through
 // longjmp; the caller turns a failure into an exception.
 bool DecodeInto(ImageBytes data, const ImageLimits& limits, Bitmap& image, char* failure, std::size_t failureSize) {
@@ -70,6 +96,8 @@ bool DecodeInto(ImageBytes data, const ImageLimits& limits, Bitmap& image, char*
   jpeg_create_decompress(&cinfo);
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
+  // The camera's EXIF block says which way up the picture was taken.
+  jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&cinfo, TRUE);
 
   try {
@@ -84,30 +112,38 @@ bool DecodeInto(ImageBytes data, const ImageLimits& limits, Bitmap& image, char*
   jpeg_start_decompress(&cinfo);
 
   const int width = int(cinfo.output_width), height = int(cinfo.output_height);
+  const UprightRows upright(SavedOrientation(cinfo), width, height);
   try {
-    image.SetSize(width, height);
+    image.SetSize(upright.Width(), upright.Height());
   } catch (const std::exception&) {
     jpeg_destroy_decompress(&cinfo);
     std::snprintf(failure, failureSize, "out of memory for %dx%d pixels", width, height);
     return false;
   }
-  JSAMPARRAY cmykRow =
-      cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, JDIMENSION(width) * 4, 1)
-           : nullptr;
-  // Adobe writes CMYK inverted (255 = no ink), which is what almost every CMYK file is.
-  const bool inverted = cinfo.saw_Adobe_marker;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const int y = int(cinfo.output_scanline);
-    JSAMPROW row = cmyk ? cmykRow[0] : image.Row(y);
-    jpeg_read_scanlines(&cinfo, &row, 1);
-    if (!cmyk) continue;
-    std::uint8_t* out = image.Row(y);
-    for (int x = 0; x < width; ++x, row += 4, out += 3) {
-      unsigned c = row[0], m = row[1], yl = row[2], k = row[3];
-      if (!inverted) c = 255 - c, m = 255 - m, yl = 255 - yl, k = 255 - k;
-      out[0] = Scale(yl, k);
-      out[1] = Scale(m, k);
-      out[2] = Scale(c, k);
+  if (!cmyk && upright.Upright()) {
+    // The common case: rows go straight into the picture.
+    while (cinfo.output_scanline < cinfo.output_height) {
+      JSAMPROW row = image.Row(int(cinfo.output_scanline));
+      jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+  } else {
+    // A band of rows, converted from CMYK where needed, then put in its upright place. The
+    // buffers belong to the library's pool, which a failure releases.
+    auto pool = [&](JDIMENSION bytes) {
+      return (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, bytes, 1)[0];
+    };
+    const std::size_t bgrStride = std::size_t(width) * 3, decodedStride = cmyk ? std::size_t(width) * 4 : bgrStride;
+    JSAMPROW bgr = pool(JDIMENSION(bgrStride * kBandRows));
+    JSAMPROW decoded = cmyk ? pool(JDIMENSION(decodedStride * kBandRows)) : bgr;
+    JSAMPROW band[kBandRows];
+    for (int k = 0; k < kBandRows; ++k) band[k] = decoded + std::size_t(k) * decodedStride;
+    const bool inverted = cinfo.saw_Adobe_marker;
+    while (cinfo.output_scanline < cinfo.output_height) {
+      const int first = int(cinfo.output_scanline);
+      const int rows = int(jpeg_read_scanlines(&cinfo, band, kBandRows));
+      if (cmyk)
+        for (int k = 0; k < rows; ++k) CmykToBgr(band[k], bgr + std::size_t(k) * bgrStride, width, inverted);
+      upright.Place(image, first, bgr, bgrStride, rows);
     }
   }
   // Every row is decoded; what may follow the image data does not matter.

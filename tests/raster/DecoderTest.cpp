@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
@@ -15,27 +16,13 @@ namespace {
 
 using test::Bytes;
 
-TColor PixelAt(const Bitmap& b, int x, int y) {
-  const std::uint8_t* p = b.Row(y) + x * 3;
-  return RGB(p[2], p[1], p[0]);
-}
+using test::Blocks;
+using test::ExpectFailure;
+using test::HasPixels;
+using test::PixelAt;
 
 // A colour for every pixel of a small picture, with all three channels in play.
 TColor Pattern(int x, int y) { return RGB(std::uint8_t(40 * x + 3), std::uint8_t(50 * y + 5), std::uint8_t(17 * (x + y))); }
-
-testing::AssertionResult HasPixels(const Bitmap& b, int w, int h, const std::function<TColor(int, int)>& colour,
-                                   int tolerance = 0) {
-  if (b.Width() != w || b.Height() != h)
-    return testing::AssertionFailure() << "size " << b.Width() << "x" << b.Height() << ", wanted " << w << "x" << h;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const TColor got = PixelAt(b, x, y), want = colour(x, y);
-      if (std::abs(RedOf(got) - RedOf(want)) > tolerance || std::abs(GreenOf(got) - GreenOf(want)) > tolerance ||
-          std::abs(BlueOf(got) - BlueOf(want)) > tolerance)
-        return testing::AssertionFailure() << "pixel " << x << "," << y << " is " << std::hex << got << ", wanted " << want;
-    }
-  return testing::AssertionSuccess();
-}
 
 std::uint32_t Packed24(int x, int y) {
   const TColor c = Pattern(x, y);
@@ -86,15 +73,6 @@ TEST(BmpDecoder, ReadsEveryDepthAndLayout) {
   }
 }
 
-void ExpectFailure(const std::function<void()>& decode, const std::string& words) {
-  try {
-    decode();
-    ADD_FAILURE() << "no error; wanted one saying \"" << words << "\"";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
-  }
-}
-
 // Overwrites a little-endian 32-bit field of a file.
 Bytes Patched(Bytes b, std::size_t at, std::uint32_t value) {
   for (int k = 0; k < 4; ++k) b[at + std::size_t(k)] = std::uint8_t(value >> (8 * k));
@@ -113,7 +91,7 @@ TEST(BmpDecoder, RefusesBadFilesWithAClearError) {
       {"pixels cut short", Bytes(good.begin(), good.end() - 5), "truncated"},
       {"header cut short", Bytes(good.begin(), good.begin() + 20), "truncated"},
       {"pixel offset past the end", Patched(good, 10, 0xFFFFFFF0), "truncated"},
-      {"run-length", Patched(good, 30, 1), "run-length"},
+      {"run-length on 24 bits", Patched(good, 30, 1), "run-length"},
       {"PNG inside", Patched(good, 30, 5), "PNG"},
       {"odd depth", Patched(good, 28, 7), "depth"},
       {"odd header", Patched(good, 14, 20), "header size"},
@@ -128,23 +106,72 @@ TEST(BmpDecoder, RefusesBadFilesWithAClearError) {
   }
 }
 
+// A 6x4 run-length bitmap: runs, absolute runs (odd ones padded), deltas, ends of line and the
+// end of the bitmap. Rows count from the bottom; pixels the codes pass over stay black, pixels
+// in a row's padding (to 8 pixels at 8 bits, as ImageMagick writes it) are dropped.
+TEST(BmpDecoder, ReadsRunLengthBitmaps) {
+  auto at = [](const std::vector<std::vector<int>>& rows) {
+    return [rows](int x, int y) {
+      const int i = rows[std::size_t(y)][std::size_t(x)];
+      return i < 0 ? TColor(0) : PaletteColour(i);
+    };
+  };
+  const int B = -1;
+  const struct {
+    const char* name;
+    int bits;
+    std::uint32_t compression;
+    Bytes codes;
+    std::vector<std::vector<int>> picture;  // top row first
+  } cases[] = {
+      {"RLE8", 8, 1,
+       {3, 1, 0, 3, 2, 0, 3, 0, 2, 2,     // bottom row: a run, an odd absolute run and its pad,
+        0, 0,                             // a run into the row's padding to 32 bits
+        0, 2, 2, 0, 2, 2, 0, 0,           // two to the right, a run
+        4, 0, 0, 2, 0, 1, 2, 3, 0, 1},    // a run, one row up, a run, end of bitmap
+       {{B, B, B, B, 3, 3}, {0, 0, 0, 0, B, B}, {B, B, 2, 2, B, B}, {1, 1, 1, 2, 0, 3}}},
+      {"RLE4", 4, 2,
+       {0, 5, 0x11, 0x12, 0x00, 0, 1, 0x30, 0, 0,  // five indices padded to a word, a run of one
+        0, 2, 2, 0, 3, 0x23, 0, 0,                 // a run alternating two indices
+        4, 0x00, 0, 2, 0, 1, 2, 0x33, 0, 1},
+       {{B, B, B, B, 3, 3}, {0, 0, 0, 0, B, B}, {B, B, 2, 3, 2, B}, {1, 1, 1, 2, 0, 3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bitmap b;
+    ASSERT_NO_THROW(b = DecodeBmp(test::WriteBmp({6, 4, c.bits, false, 40, c.compression, {}, kPalette, 4, {}}, c.codes)));
+    EXPECT_TRUE(HasPixels(b, 6, 4, at(c.picture)));
+  }
+}
+
+TEST(BmpDecoder, RunLengthCodesNeverReachPastTheEdge) {
+  const struct {
+    const char* name;
+    Bytes codes;
+    const char* words;
+  } cases[] = {
+      {"run past the row's padding", {5, 1, 4, 1, 0, 1}, "writes past its edge"},
+      {"absolute run past the row's padding", {4, 1, 0, 5, 1, 1, 1, 1, 1, 0, 0, 1}, "writes past its edge"},
+      {"delta to the right of the edge", {0, 2, 7, 0, 0, 1}, "moves past its edge"},
+      {"delta above the top", {0, 2, 0, 5, 0, 1}, "moves past its edge"},
+      {"run above the top row", {0, 2, 0, 4, 1, 1, 0, 1}, "writes past its edge"},
+      {"codes end early", {3, 1, 0}, "without its end code"},
+      {"no codes at all", {}, "without its end code"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailure([&] { DecodeBmp(test::WriteBmp({6, 4, 8, false, 40, 1, {}, kPalette, 4, {}}, c.codes)); }, c.words);
+  }
+  ExpectFailure([] { DecodeBmp(test::WriteBmp({6, 4, 4, false, 40, 1, {}, kPalette, 4, {}}, Bytes{0, 1})); },
+                "does not match 4 bits");
+  ExpectFailure([] { DecodeBmp(test::WriteBmp({6, 4, 8, true, 40, 1, {}, kPalette, 4, {}}, Bytes{0, 1})); }, "top-down");
+}
+
 TEST(BmpDecoder, LoadsAWidePanoramaAtTheSideLimit) {
   const Bytes wide = test::WriteBmp({32768, 2, 24, false, 40, 0, {}, {}, 0, [](int x, int) { return std::uint32_t(x & 0xFF); }});
   const Bitmap b = DecodeBmp(wide);
   EXPECT_EQ(b.Width(), 32768);
   EXPECT_EQ(PixelAt(b, 32767, 1), RGB(0, 0, 0xFF));
-}
-
-Bitmap Blocks(int w, int h) {
-  // Flat 16x16 blocks survive JPEG at full quality within a few levels.
-  Bitmap b(w, h);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const TColor c = RGB(std::uint8_t(60 * (x / 16) + 20), std::uint8_t(90 * (y / 16) + 10), std::uint8_t(200 - 40 * (x / 16)));
-      std::uint8_t* p = b.Row(y) + x * 3;
-      p[0] = BlueOf(c), p[1] = GreenOf(c), p[2] = RedOf(c);
-    }
-  return b;
 }
 
 TEST(JpegDecoder, DecodesColourGreyProgressiveAndCmyk) {
@@ -263,6 +290,20 @@ TEST(PictureDecode, BytesOfAnotherKindAreRefused) {
     EXPECT_THROW(Picture::Decode(jpeg, name), std::runtime_error);
   }
   EXPECT_THROW(Picture::Decode(Bytes(jpeg.begin(), jpeg.begin() + 100), "broken.jpg"), std::runtime_error);
+}
+
+// ImageMagick writes 8-bit palette bitmaps run-length compressed as "BMP3"; they must give the
+// same pixels as the uncompressed file it makes of them.
+TEST_F(PictureFiles, ImageMagicksRunLengthBitmapsMatchTheirUncompressedCopy) {
+  const std::string rle = (dir_ / "rle.bmp").string(), plain = (dir_ / "plain.bmp").string();
+  const std::string command = "convert -size 37x23 plasma:fractal -colors 200 -compress RLE 'BMP3:" + rle +
+                              "' && convert '" + rle + "' -compress None 'BMP3:" + plain + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const Bytes rleBytes = test::ReadFileBytes(rle);
+  ASSERT_EQ(rleBytes.at(30), 1) << "ImageMagick did not write RLE8";
+  const Bitmap fromRle = DecodeBmp(rleBytes), fromPlain = DecodeBmp(test::ReadFileBytes(plain));
+  EXPECT_EQ(fromRle.Width(), 37);
+  EXPECT_TRUE(fromRle == fromPlain);
 }
 
 TEST(Picture, EmptyUntilItHoldsAnImageAndDrawsScaled) {

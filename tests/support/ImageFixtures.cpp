@@ -7,6 +7,7 @@
 #include <gif_lib.h>
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace morvale::test {
@@ -24,14 +25,16 @@ void Put32(Bytes& b, std::uint32_t v) {
 
 }  // namespace
 
-Bytes WriteBmp(const BmpLayout& l) {
+Bytes WriteBmp(const BmpLayout& l, const std::optional<Bytes>& rleCodes) {
   const bool core = l.infoSize == 12;
   const bool masksAfter = l.compression == 3 && l.infoSize < 52;
   const std::uint32_t paletteBytes = std::uint32_t(l.palette.size()) * (core ? 3 : 4);
   const std::uint32_t offset = 14 + l.infoSize + (masksAfter ? 12 : 0) + paletteBytes;
+  const bool rle = rleCodes.has_value();
   const std::uint32_t stride = (std::uint32_t(l.width) * l.bitsPerPixel + 31) / 32 * 4;
+  const std::uint32_t imageBytes = rle ? std::uint32_t(rleCodes->size()) : stride * std::uint32_t(l.height);
   Bytes b = {'B', 'M'};
-  Put32(b, offset + stride * std::uint32_t(l.height));
+  Put32(b, offset + imageBytes);
   Put32(b, 0);
   Put32(b, offset);
   Put32(b, l.infoSize);
@@ -46,7 +49,7 @@ Bytes WriteBmp(const BmpLayout& l) {
     Put16(b, 1);
     Put16(b, std::uint32_t(l.bitsPerPixel));
     Put32(b, l.compression);
-    Put32(b, stride * std::uint32_t(l.height));
+    Put32(b, imageBytes);
     Put32(b, 2835);
     Put32(b, 2835);
     Put32(b, l.coloursUsed);
@@ -63,6 +66,10 @@ Bytes WriteBmp(const BmpLayout& l) {
   for (const auto& c : l.palette) {
     b.insert(b.end(), c.begin(), c.end());
     if (!core) b.push_back(0);
+  }
+  if (rle) {
+    b.insert(b.end(), rleCodes->begin(), rleCodes->end());
+    return b;
   }
   for (int r = 0; r < l.height; ++r) {
     const int y = l.topDown ? r : l.height - 1 - r;
@@ -129,6 +136,34 @@ Bytes EncodeGreyJpeg(int width, int height, const std::function<std::uint8_t(int
   return Compress(width, height, 1, JCS_GRAYSCALE, false, 100, [&](int y, JSAMPLE* row) {
     for (int x = 0; x < width; ++x) row[x] = grey(x, y);
   });
+}
+
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian) {
+  // "Exif\0\0", a TIFF header and one directory holding the orientation alone.
+  Bytes tiff;
+  auto put16 = [&](std::uint32_t v) {
+    const std::uint8_t lo = std::uint8_t(v), hi = std::uint8_t(v >> 8);
+    if (bigEndian) tiff.insert(tiff.end(), {hi, lo});
+    else tiff.insert(tiff.end(), {lo, hi});
+  };
+  auto put32 = [&](std::uint32_t v) {
+    if (bigEndian) put16(v >> 16), put16(v & 0xFFFF);
+    else put16(v & 0xFFFF), put16(v >> 16);
+  };
+  tiff = bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
+  put16(42);
+  put32(8);
+  put16(1);
+  put16(0x0112), put16(3), put32(1), put16(std::uint32_t(orientation)), put16(0);
+  put32(0);
+  Bytes segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+  segment.insert(segment.end(), tiff.begin(), tiff.end());
+  const std::size_t length = segment.size() - 2;
+  segment[2] = std::uint8_t(length >> 8), segment[3] = std::uint8_t(length);
+  Bytes out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), segment.begin(), segment.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
 }
 
 Bytes EncodeAdobeCmykJpeg(int width, int height, const std::function<std::array<std::uint8_t, 4>(int, int)>& inverted) {
@@ -204,6 +239,12 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace morvale::test

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "raster/Picture.h"
+#include "raster/decoders/ExifOrientation.h"
+#include "raster/decoders/JpegDecoder.h"
+#include "support/DecoderChecks.h"
+#include "support/ImageFixtures.h"
+#include "support/ScratchDirectory.h"
+
+namespace morvale {
+namespace {
+
+using test::Bytes;
+
+// A picture whose every pixel differs from its neighbours and whose turns all differ, at a size
+// that leaves a short last band of rows.
+Bitmap Asymmetric(int w, int h) {
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint8_t* p = b.Row(y) + x * 3;
+      p[0] = std::uint8_t(6 * x), p[1] = std::uint8_t(11 * y), p[2] = std::uint8_t(x < w / 3 && y < h / 2 ? 250 : 40);
+    }
+  return b;
+}
+
+// A binary PPM as ImageMagick writes it, as a bitmap.
+Bitmap ReadPpm(const Bytes& ppm) {
+  std::istringstream in(std::string(ppm.begin(), ppm.end()));
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  if (magic != "P6" || max != 255) throw std::runtime_error("not an 8-bit PPM");
+  Bitmap b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      char rgb[3];
+      in.read(rgb, 3);
+      std::uint8_t* p = b.Row(y) + x * 3;
+      p[0] = std::uint8_t(rgb[2]), p[1] = std::uint8_t(rgb[1]), p[2] = std::uint8_t(rgb[0]);
+    }
+  if (!in) throw std::runtime_error("PPM cut short");
+  return b;
+}
+
+TEST(JpegOrientation, EveryOrientationStandsUpAsImageMagickTurnsIt) {
+  test::ScratchDirectory dir;
+  const Bytes stored = test::EncodeJpeg(Asymmetric(37, 21));
+  for (bool bigEndian : {false, true})
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+      SCOPED_TRACE("orientation " + std::to_string(orientation) + (bigEndian ? " (big-endian)" : ""));
+      const std::string jpeg = dir / ("o" + std::to_string(orientation) + ".jpg"), ppm = dir / "upright.ppm";
+      test::WriteFile(jpeg, test::WithExifOrientation(stored, orientation, bigEndian));
+      const std::string command = "convert '" + jpeg + "' -auto-orient -depth 8 'ppm:" + ppm + "'";
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+      const Bitmap want = ReadPpm(test::ReadFileBytes(ppm));
+      // Through the loading every part of the show uses.
+      const Bitmap got = Picture::LoadFromFile(jpeg).Image();
+      EXPECT_EQ(got.Width(), orientation >= 5 ? 21 : 37);
+      EXPECT_TRUE(test::HasPixels(got, want.Width(), want.Height(), [&](int x, int y) { return test::PixelAt(want, x, y); }, 2));
+    }
+}
+
+TEST(JpegOrientation, CmykPicturesTurnToo) {
+  const Bytes cmyk = test::EncodeAdobeCmykJpeg(8, 4, [](int x, int) {
+    return x < 4 ? std::array<std::uint8_t, 4>{255, 0, 0, 255} : std::array<std::uint8_t, 4>{255, 255, 255, 255};
+  });
+  // Stored red on the left and white on the right; a clockwise quarter turn puts red on top.
+  const Bitmap b = DecodeJpeg(test::WithExifOrientation(cmyk, 6));
+  EXPECT_TRUE(test::HasPixels(b, 4, 8, [](int, int y) { return y < 4 ? RGB(255, 0, 0) : RGB(255, 255, 255); }, 4));
+}
+
+// The body of an APP1 segment: "Exif\0\0" and a TIFF structure with one directory.
+struct Entry {
+  std::uint16_t tag, type;
+  std::uint32_t count;
+  std::uint16_t value;
+};
+Bytes Exif(const std::vector<Entry>& entries, bool bigEndian = false, std::uint32_t ifd = 8,
+           std::size_t declaredEntries = SIZE_MAX, std::uint16_t magic = 42) {
+  Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+  auto put16 = [&](std::uint32_t v) {
+    if (bigEndian) b.insert(b.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
+    else b.insert(b.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+  };
+  auto put32 = [&](std::uint32_t v) {
+    if (bigEndian) put16(v >> 16), put16(v & 0xFFFF);
+    else put16(v & 0xFFFF), put16(v >> 16);
+  };
+  b.insert(b.end(), {std::uint8_t(bigEndian ? 'M' : 'I'), std::uint8_t(bigEndian ? 'M' : 'I')});
+  put16(magic);
+  put32(ifd);
+  put16(std::uint32_t(declaredEntries == SIZE_MAX ? entries.size() : declaredEntries));
+  for (const Entry& e : entries) put16(e.tag), put16(e.type), put32(e.count), put16(e.value), put16(0);
+  put32(0);
+  return b;
+}
+
+TEST(ExifOrientation, ReadsTheTagAndIgnoresEverythingElse) {
+  const Entry width{0x0100, 3, 1, 640}, make{0x010F, 2, 4, 0};
+  Bytes cut = Exif({width, make, {0x0112, 3, 1, 6}});
+  cut.resize(cut.size() - 10);  // in the middle of the orientation entry
+  Bytes wrongOrder = Exif({{0x0112, 3, 1, 6}});
+  wrongOrder[6] = 'I', wrongOrder[7] = 'M';
+  const struct {
+    const char* name;
+    Bytes payload;
+    int orientation;
+  } cases[] = {
+      {"little-endian", Exif({{0x0112, 3, 1, 6}}), 6},
+      {"big-endian", Exif({{0x0112, 3, 1, 8}}, true), 8},
+      {"after other tags", Exif({width, make, {0x0112, 3, 1, 3}}), 3},
+      {"no orientation", Exif({width, make}), 1},
+      {"not EXIF (XMP)", Bytes{'h', 't', 't', 'p', ':', '/', '/', 'n', 's', '.', 'a', 'd', 'o', 'b', 'e'}, 1},
+      {"EXIF header alone", Bytes{'E', 'x', 'i', 'f', 0, 0}, 1},
+      {"unknown byte order", wrongOrder, 1},
+      {"not a TIFF header", Exif({{0x0112, 3, 1, 6}}, false, 8, SIZE_MAX, 43), 1},
+      {"directory past the end", Exif({{0x0112, 3, 1, 6}}, false, 0xFFFFFFF0u), 1},
+      {"directory at the last offset", Exif({{0x0112, 3, 1, 6}}, false, 0xFFFFFFFFu), 1},
+      {"more entries claimed than stored", Exif({width}, false, 8, 0xFFFF), 1},
+      {"cut in the orientation entry", cut, 1},
+      {"orientation 0", Exif({{0x0112, 3, 1, 0}}), 1},
+      {"orientation 9", Exif({{0x0112, 3, 1, 9}}), 1},
+      {"orientation as a LONG", Exif({{0x0112, 4, 1, 6}}), 1},
+      {"orientation with no values", Exif({{0x0112, 3, 0, 6}}), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ExifOrientation(c.payload), c.orientation);
+  }
+}
+
+}  // namespace
+}  // namespace morvale
