@@ -26,7 +26,7 @@ class PngImage {
   png_image* get() { return &image_; }
 
   [[noreturn]] void Fail() const {
-    throw std::runtime_error(image_.message[0] ? image_.message : "cannot decode the PNG file");
+    throw std::runtime_error(std::string("damaged or truncated PNG file (") + image_.message + ")");
   }
 
  private:
@@ -36,6 +36,7 @@ class PngImage {
 }  // namespace
 
 Bitmap DecodePng(ImageBytes data, const ImageLimits& limits) {
+  if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) throw std::runtime_error("not a PNG file");
   PngImage png;
   if (!png_image_begin_read_from_memory(png.get(), data.data(), data.size())) png.Fail();
   CheckImageSize(png->width, png->height, limits);

@@ -16,6 +16,7 @@ namespace {
 [[noreturn]] void Fail(VP8StatusCode status) {
   switch (status) {
     case VP8_STATUS_NOT_ENOUGH_DATA: throw std::runtime_error("WebP file is truncated");
+    case VP8_STATUS_INVALID_PARAM:  // no data at all
     case VP8_STATUS_BITSTREAM_ERROR: throw std::runtime_error("not a WebP file, or a corrupt one");
     case VP8_STATUS_UNSUPPORTED_FEATURE: throw std::runtime_error("WebP file uses a feature libwebp cannot decode");
     case VP8_STATUS_OUT_OF_MEMORY: throw std::runtime_error("out of memory decoding the WebP file");

@@ -5,6 +5,7 @@
 
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
+#include "support/PngWebpFixtures.h"
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
 #include "raster/decoders/JpegDecoder.h"
@@ -265,6 +266,8 @@ TEST(PictureDecode, TheExtensionChoosesTheDecoder) {
   const Bytes bmp = test::WriteBmp({5, 3, 24, false, 40, 0, {}, {}, 0, Packed24});
   const Bytes jpeg = test::EncodeJpeg(Blocks(16, 8));
   const Bytes gif = test::EncodeGif(4, 2, kGifPalette, {{0, 0, 4, 2, false, -1, {}, [](int, int) { return std::uint8_t(1); }}});
+  const Bytes png = test::EncodePng({7, 3, 0, 8, false, {}, {}, [](int, int) { return std::array<std::uint16_t, 4>{9}; }});
+  const Bytes webp = test::EncodeWebp(Blocks(6, 5), true);
   const struct {
     const char* name;
     const Bytes& bytes;
@@ -273,6 +276,7 @@ TEST(PictureDecode, TheExtensionChoosesTheDecoder) {
       {"photo.jpg", jpeg, 16, 8},   {"PHOTO.JPEG", jpeg, 16, 8},  {"anim.Gif", gif, 4, 2},
       {".gif", gif, 4, 2},          {"picture.bmp", bmp, 5, 3},   {"picture.dat", bmp, 5, 3},
       {"no.extension.d/picture", bmp, 5, 3}, {"", bmp, 5, 3},
+      {"shot.png", png, 7, 3},      {"shot.WebP", webp, 6, 5},    {".webp", webp, 6, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
