@@ -165,18 +165,28 @@ bool ProfileReader::ReadBool(std::string_view section, std::string_view key,
 
 ProfileText::ProfileText(std::string_view text) {
   Section* current = nullptr;
+  int number = 0;
   ForEachLine(WithoutByteOrderMark(text), [&](std::string_view raw) {
+    ++number;
     Line line = SplitLine(raw);
     if (line.kind == Line::Header) {
       const auto [at, added] = sectionIndex_.emplace(LowerName(line.name), sections_.size());
-      if (added) sections_.push_back({std::string(line.name), {}, {}});
+      if (added) sections_.push_back({std::string(line.name), number, {}, {}});
       current = &sections_[at->second];
     } else if (line.kind == Line::Pair && current) {
       // The first value counts.
       if (current->index.emplace(LowerName(line.name), current->entries.size()).second)
-        current->entries.push_back({std::string(line.name), ValueAsRead(line.value)});
+        current->entries.push_back({std::string(line.name), ValueAsRead(line.value), number});
     }
   });
+}
+
+int ProfileText::LineOf(std::string_view section, std::string_view key) const {
+  const Section* s = Find(section);
+  if (!s) return 0;
+  if (key.empty()) return s->line;
+  auto it = s->index.find(LowerName(key));
+  return it == s->index.end() ? 0 : s->entries[it->second].line;
 }
 
 const ProfileText::Section* ProfileText::Find(std::string_view section) const {

@@ -53,14 +53,19 @@ class ProfileText final : public ProfileReader {
                          std::string_view defaultValue) const override;
   std::vector<std::string> ReadSections() const override;
   std::vector<std::string> ReadSection(std::string_view section) const override;
+  // The 1-based line number of a section's first header, or of a key's counting entry (key not
+  // empty); 0 when there is none. For messages that point a person at the line to fix.
+  int LineOf(std::string_view section, std::string_view key = {}) const;
 
  private:
   struct Entry {
     std::string key;    // as written
     std::string value;  // as read
+    int line = 0;
   };
   struct Section {
     std::string name;  // as written
+    int line = 0;
     std::vector<Entry> entries;
     // Lower-case key to its entry: the show reads thousands of keys from one section.
     std::unordered_map<std::string, std::size_t> index;

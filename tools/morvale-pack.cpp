@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -17,6 +18,9 @@
 #include "package/Unpacker.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "raster/Picture.h"
+#include "tools/pack/NewSource.h"
+#include "tools/pack/SourceCheck.h"
 
 namespace fs = std::filesystem;
 using namespace morvale;
@@ -24,11 +28,18 @@ using namespace morvale;
 namespace {
 
 const char* kHelp = R"(Usage:
-  morvale-pack build SOURCE.ini OUT [--player BIN | --bare]
+  morvale-pack new PHOTO_DIR SOURCE.ini [--captions] [--music DIR] [--force]
+  morvale-pack build SOURCE.ini OUT [--player BIN | --bare] [--allow-empty]
   morvale-pack list FILE
   morvale-pack extract FILE DIR
   morvale-pack --help
 
+new      Writes SOURCE.ini for every picture in PHOTO_DIR (JPEG, PNG, WebP, GIF and BMP by
+         extension, sorted by name, at most 99): in name order, each fitted to the screen
+         keeping its aspect for 6 seconds and brought in by a random transition of a gentle set,
+         every key under a comment saying what it does. --captions shows each file's name
+         (without extension) as its caption; --music DIR plays the music files of DIR (WAV,
+         MP3, WMA, OGG, FLAC, MIDI) in name order; --force replaces an existing SOURCE.ini.
 build    Makes a screen saver: a copy of the player (default: the morvalesaver program beside
          morvale-pack; --player BIN names another) with a package appended, or with --bare the
          package alone. SOURCE.ini is written like the test-run file: file paths where a
@@ -37,6 +48,9 @@ build    Makes a screen saver: a copy of the player (default: the morvalesaver p
          CustomizePreviewDlg/PreviewImage, CustomizeSettingDlg/BannerFile and
          CustomizeSettingDlg/TxtFile for the preview image, banner and readme. Relative paths
          are taken from SOURCE.ini's folder. Every other key goes into the manifest as it is.
+         Before writing anything, build checks the source: unknown sections and keys and
+         files the counts leave out are warnings; no pictures (unless --allow-empty), a
+         missing file or a picture no decoder can read is an error.
 list     Prints the manifest's summary and every stored file with its offset, size and type.
 extract  Unpacks the manifest (screensaversetup.ini) and every stored file into DIR, laid out
          like the show's work directory; preview image, banner and readme go into
@@ -51,6 +65,11 @@ class UsageError : public std::runtime_error {
 struct Source {
   std::string section, sizeKey, typeKey;  // typeKey empty: the readme, which has none
   std::string path;
+  std::string pathKey;  // the source's key that names the file
+  // Whether the file is decoded as a picture here: a scene's picture that does not decode is an
+  // error (the show would skip it); a splash, background, banner or preview image a warning,
+  // since the player shows none or its own in its place.
+  enum class Decode { No, Warn, Require } decode = Decode::No;
 };
 
 // The manifest being written: sections and keys in order, the source's first.
@@ -115,22 +134,25 @@ bool IsFixedPathKey(const std::string& section, const std::string& key) {
 
 std::vector<Source> SourcesInReadingOrder(const ProfileReader& profile, const Manifest& m) {
   std::vector<Source> list;
-  auto add = [&](std::string section, std::string sizeKey, std::string typeKey, std::string path) {
-    if (!path.empty()) list.push_back({std::move(section), std::move(sizeKey), std::move(typeKey), std::move(path)});
+  using Decode = Source::Decode;
+  auto add = [&](std::string section, std::string sizeKey, std::string typeKey, std::string path, std::string pathKey,
+                 Decode decode) {
+    if (!path.empty())
+      list.push_back({std::move(section), std::move(sizeKey), std::move(typeKey), std::move(path), std::move(pathKey), decode});
   };
-  add("CustomizePreviewDlg", "PreviewImageDiskSize", "PreviewImageType", m.CustomizePreviewDlg.PreviewImage);
-  add("CustomizeSettingDlg", "BannerFileDiskSize", "BannerFileType", m.CustomizeSettingDlg.BannerFile);
-  add("CustomizeSettingDlg", "TxtFileDiskSize", "", m.CustomizeSettingDlg.TxtFile);
+  add("CustomizePreviewDlg", "PreviewImageDiskSize", "PreviewImageType", m.CustomizePreviewDlg.PreviewImage, "PreviewImage", Decode::Warn);
+  add("CustomizeSettingDlg", "BannerFileDiskSize", "BannerFileType", m.CustomizeSettingDlg.BannerFile, "BannerFile", Decode::Warn);
+  add("CustomizeSettingDlg", "TxtFileDiskSize", "", m.CustomizeSettingDlg.TxtFile, "TxtFile", Decode::No);
 
   const int musicCount = std::max(0, profile.ReadInteger("Music", "MusicCount", 0));
   for (int n = 1; n <= musicCount; ++n) {
     std::string path = profile.ReadString("Musics", MusicKey(n, ""), "");
     if (path.empty()) throw std::runtime_error("Musics/" + MusicKey(n, "") + " names no file, but MusicCount is " + std::to_string(musicCount));
-    add("Musics", MusicKey(n, "Size"), MusicKey(n, "Type"), path);
+    add("Musics", MusicKey(n, "Size"), MusicKey(n, "Type"), path, MusicKey(n, ""), Decode::No);
   }
   if (m.Background.BackgroundMod == 2)
-    add("Background", "BackgroundImageDiskSize", "BackgroundImageType", m.Background.BackgroundImage);
-  add("Splash", "SplashDiskSize", "SplashScreenImageType", m.Splash.SplashScreenImage);
+    add("Background", "BackgroundImageDiskSize", "BackgroundImageType", m.Background.BackgroundImage, "BackgroundImage", Decode::Warn);
+  add("Splash", "SplashDiskSize", "SplashScreenImageType", m.Splash.SplashScreenImage, "SplashScreenImage", Decode::Warn);
 
   const int imageCount = profile.ReadInteger("Picture", "ImageCount", 0);
   if (imageCount > kMaxImageCount)
@@ -139,10 +161,29 @@ std::vector<Source> SourcesInReadingOrder(const ProfileReader& profile, const Ma
   for (int i = 0; i < static_cast<int>(m.Pictures.size()); ++i) {
     const ManifestPicture& p = m.Pictures[static_cast<std::size_t>(i)];
     if (p.File.empty()) throw std::runtime_error("Pictures/" + PictureKey(i, "") + " names no file");
-    add("Pictures", PictureKey(i, "DiskSize"), PictureKey(i, "Type"), p.File);
-    add("Pictures", PictureSoundKey(i, "DiskSize"), PictureSoundKey(i, "Type"), p.FileSound);
+    add("Pictures", PictureKey(i, "DiskSize"), PictureKey(i, "Type"), p.File, PictureKey(i, ""), Decode::Require);
+    add("Pictures", PictureSoundKey(i, "DiskSize"), PictureSoundKey(i, "Type"), p.FileSound, PictureKey(i, "Sound"), Decode::No);
   }
   return list;
+}
+
+std::string ReadSourceText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw std::runtime_error("cannot read " + path);
+  return text;
+}
+
+// Warnings go to stderr as they are found; errors stop the build before anything is written.
+void ReportFindings(const std::string& sourcePath, const pack::SourceFindings& findings) {
+  auto where = [&](const pack::Finding& f) { return sourcePath + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": "; };
+  for (const pack::Finding& f : findings.warnings)
+    std::fprintf(stderr, "morvale-pack: %swarning: %s\n", where(f).c_str(), f.text.c_str());
+  if (findings.errors.empty()) return;
+  std::string text;
+  for (const pack::Finding& f : findings.errors) text += (text.empty() ? "" : "\n") + where(f) + f.text;
+  throw std::runtime_error(text);
 }
 
 void AppendFile(std::ofstream& out, const std::string& path) {
@@ -160,9 +201,10 @@ int Build(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("build needs SOURCE.ini and OUT");
   const std::string sourcePath = args[0], outPath = args[1];
   std::string player;
-  bool bare = false;
+  bool bare = false, allowEmpty = false;
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--bare") bare = true;
+    else if (args[i] == "--allow-empty") allowEmpty = true;
     else if (args[i] == "--player" && i + 1 < args.size()) player = args[++i];
     else throw UsageError("build: unknown argument " + args[i]);
   }
@@ -170,14 +212,15 @@ int Build(const std::vector<std::string>& args) {
   if (!bare && player.empty()) player = DefaultPlayer();
   if (!FileExists(sourcePath)) throw std::runtime_error("cannot read " + sourcePath);
 
-  const IniFile profile(sourcePath);
+  const ProfileText profile(ReadSourceText(sourcePath));
+  ReportFindings(sourcePath, pack::CheckSource(profile, allowEmpty));
   const Manifest source = ReadManifest(profile, ManifestKind::TestRun);
   const fs::path base = fs::absolute(sourcePath).parent_path();
 
   ManifestWriter manifest;
   for (const std::string& section : profile.ReadSections())
     for (const std::string& key : profile.ReadSection(section))
-      if (!IsNumberedPathKey(section, key) && !IsFixedPathKey(section, key))
+      if (!IsNumberedPathKey(section, key) && !IsFixedPathKey(section, key) && !pack::IsDerivedKey(section, key))
         manifest.Set(section, key, profile.ReadString(section, key, ""));
 
   std::vector<Source> files = SourcesInReadingOrder(profile, source);
@@ -200,6 +243,15 @@ int Build(const std::vector<std::string>& args) {
       else if (SafeStoredFileType(type, f.typeKey).empty())
         throw std::runtime_error(f.path + ": the extension must be a dot and 1 to 15 letters or digits");
       manifest.Set(f.section, f.typeKey, type);
+    }
+    if (f.decode != Source::Decode::No) {
+      try {
+        (void)Picture::LoadFromFile(f.path);
+      } catch (const std::exception& e) {
+        const std::string text = f.section + "/" + f.pathKey + ": " + e.what();
+        if (f.decode == Source::Decode::Require) throw std::runtime_error(text + "; the show would skip it");
+        std::fprintf(stderr, "morvale-pack: warning: %s; the player shows none in its place\n", text.c_str());
+      }
     }
   }
 
@@ -232,6 +284,21 @@ int Build(const std::vector<std::string>& args) {
   fs::rename(partPath, outPath);
   std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), files.size(), text.size(),
               bare ? ", no player" : "");
+  return 0;
+}
+
+int New(const std::vector<std::string>& args) {
+  if (args.size() < 2) throw UsageError("new needs PHOTO_DIR and SOURCE.ini");
+  pack::NewSourceOptions options;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    if (args[i] == "--captions") options.captions = true;
+    else if (args[i] == "--force") options.replace = true;
+    else if (args[i] == "--music" && i + 1 < args.size()) options.musicDir = args[++i];
+    else throw UsageError("new: unknown argument " + args[i]);
+  }
+  const pack::NewSourceResult r = pack::WriteNewSource(args[0], args[1], options);
+  for (const std::string& note : r.notes) std::fprintf(stderr, "morvale-pack: %s\n", note.c_str());
+  std::printf("%s: %d pictures, %d music files\n", args[1].c_str(), r.pictures, r.music);
   return 0;
 }
 
@@ -285,6 +352,7 @@ int main(int argc, char** argv) {
   const std::string command = args[0];
   args.erase(args.begin());
   try {
+    if (command == "new") return New(args);
     if (command == "build") return Build(args);
     if (command == "list") return List(args);
     if (command == "extract") return Extract(args);

@@ -1,0 +1,187 @@
+#include "tools/pack/NewSource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "package/Manifest.h"
+#include "platform/IniFile.h"
+#include "stage/StyleCatalogue.h"
+#include "tools/pack/SourceSchema.h"
+
+namespace morvale::pack {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSceneSeconds = 6;
+
+std::string LowerExtension(const std::string& name) {
+  std::string ext = fs::path(name).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool OneOf(const std::string& ext, std::initializer_list<const char*> list) {
+  return std::any_of(list.begin(), list.end(), [&](const char* e) { return ext == e; });
+}
+
+// Files of a folder whose names pass `wanted`, sorted by name; names a profile line cannot hold
+// are noted and left out.
+std::vector<fs::path> FilesIn(const std::string& dir, bool (*wanted)(const std::string&), NewSourceResult& result) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir + " is not a folder");
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(ec) || !wanted(name)) continue;
+    if (name.find_first_of("\r\n") != std::string::npos) {
+      result.notes.push_back("left out " + it->path().string() + ": a line break in its name");
+      continue;
+    }
+    files.push_back(it->path());
+  }
+  if (ec) throw std::runtime_error("cannot read the folder " + dir + ": " + ec.message());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+  return files;
+}
+
+// The source text, key by key, each under its meaning from the schema.
+class SourceText {
+ public:
+  void Section(const std::string& name) { text_ += (text_.empty() ? "[" : "\n[") + name + "]\n"; }
+  void Key(const std::string& section, const std::string& key, const std::string& value) {
+    const std::optional<KeyMatch> m = MatchKey(section, key);
+    if (!m) throw std::logic_error("no schema entry for " + key);
+    std::string meaning = m->key->meaning;
+    if (const std::size_t hash = meaning.find('#'); hash != std::string::npos && m->number >= 0)
+      meaning.replace(hash, 1, std::to_string(m->number));
+    Comment(meaning);
+    text_ += key + "=" + FormatProfileValue(value) + "\n";
+  }
+  void Comment(const std::string& line) { text_ += "; " + line + "\n"; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// Relative to the source's folder where that is a plain way down or up, else absolute.
+std::string PathFrom(const fs::path& sourceDir, const fs::path& file) {
+  const fs::path relative = fs::absolute(file).lexically_proximate(sourceDir);
+  return relative.is_absolute() ? fs::absolute(file).string() : relative.generic_string();
+}
+
+}  // namespace
+
+bool IsPictureFileName(const std::string& name) {
+  return OneOf(LowerExtension(name), {".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp"});
+}
+
+bool IsMusicFileName(const std::string& name) {
+  return OneOf(LowerExtension(name), {".mp3", ".ogg", ".oga", ".flac", ".wav", ".wma", ".mid", ".midi"});
+}
+
+const std::vector<int>& PleasantStyles() {
+  static const std::vector<int> styles = {3,  4,  5,  6,  11, 12, 20, 21, 22,  23,  28,  53,  54,
+                                          58, 59, 69, 70, 84, 85, 110, 111, 112, 113, 118};
+  return styles;
+}
+
+NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& sourcePath,
+                               const NewSourceOptions& options) {
+  std::error_code ec;
+  if (!options.replace && fs::exists(sourcePath, ec))
+    throw std::runtime_error(sourcePath + " exists; --force replaces it");
+  NewSourceResult result;
+  std::vector<fs::path> pictures = FilesIn(photoDir, IsPictureFileName, result);
+  if (pictures.empty())
+    throw std::runtime_error("no pictures in " + photoDir + " (JPEG, PNG, WebP, GIF or BMP files by their extension)");
+  if (pictures.size() > std::size_t(kMaxImageCount)) {
+    result.notes.push_back("the player shows at most " + std::to_string(kMaxImageCount) + " pictures; left out " +
+                           std::to_string(pictures.size() - kMaxImageCount) + " from " +
+                           pictures[kMaxImageCount].filename().string() + " on");
+    pictures.resize(kMaxImageCount);
+  }
+  const std::vector<fs::path> music = options.musicDir.empty() ? std::vector<fs::path>{}
+                                                                : FilesIn(options.musicDir, IsMusicFileName, result);
+  if (!options.musicDir.empty() && music.empty())
+    result.notes.push_back("no music files in " + options.musicDir + " (WAV, MP3, WMA, OGG, FLAC or MIDI)");
+
+  const fs::path sourceDir = fs::absolute(sourcePath).parent_path();
+  fs::path folder = fs::absolute(photoDir).lexically_normal();
+  if (folder.filename().empty()) folder = folder.parent_path();
+  const std::string name = folder.filename().string();
+
+  SourceText s;
+  s.Comment("A screen saver made by morvale-pack new from " + folder.string() + ".");
+  s.Comment("Edit what you like, then: morvale-pack build THIS_FILE OUT (README.md lists every key).");
+  s.Section("Identify");
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "-%lx", static_cast<unsigned long>(std::time(nullptr)));
+  s.Key("Identify", "Id", name + stamp);
+  s.Section("CustomizeSettingDlg");
+  s.Key("CustomizeSettingDlg", "ScreensaverName", name);
+  s.Section("Picture");
+  s.Key("Picture", "ImageCount", std::to_string(pictures.size()));
+  s.Key("Picture", "ShowImageRandomly", "0");
+  s.Key("Picture", "ClearOldImage", "0");
+  s.Section("Pictures");
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const int n = int(i);
+    s.Key("Pictures", PictureKey(n, ""), PathFrom(sourceDir, pictures[i]));
+    s.Key("Pictures", PictureKey(n, "Size"), "3");
+    s.Key("Pictures", PictureKey(n, "SceneDuration"), std::to_string(kSceneSeconds));
+    s.Key("Pictures", PictureKey(n, "TransitionMode"), "-1");
+    s.Key("Pictures", PictureKey(n, "ShowCaption"), options.captions ? "1" : "0");
+    if (options.captions) {
+      s.Key("Pictures", PictureKey(n, "Caption"), pictures[i].stem().string());
+      s.Key("Pictures", PictureKey(n, "CaptionPosition"), "4");
+    }
+  }
+  s.Section("Transition");
+  s.Key("Transition", "TransitionStep", "2");
+  s.Comment("Each style below: 1 lets the random choice draw it, 0 keeps it out (morvale-render shows them).");
+  for (int style = 0; style < kStyleCount; ++style) {
+    const bool on = std::find(PleasantStyles().begin(), PleasantStyles().end(), style) != PleasantStyles().end();
+    s.Comment(std::to_string(style) + ": " + StyleAt(style).name);
+    s.Key("Transition", std::to_string(style), on ? "1" : "0");
+  }
+  s.Section("Background");
+  s.Key("Background", "BackgroundColor", "0");
+  s.Section("ExitOption");
+  s.Key("ExitOption", "ExitOnMouseMove", "1");
+  s.Key("ExitOption", "ExitOnMouseClick", "1");
+  s.Key("ExitOption", "ExitOnKeyPress", "1");
+  if (!music.empty()) {
+    s.Section("Music");
+    s.Key("Music", "MusicCount", std::to_string(music.size()));
+    s.Key("Music", "PlayMusicOrder", "1");
+    s.Key("Music", "PlayMusicLoop", "1");
+    s.Key("Music", "PlayMusicInterval", "3");
+    s.Section("Musics");
+    for (std::size_t n = 1; n <= music.size(); ++n) s.Key("Musics", MusicKey(int(n), ""), PathFrom(sourceDir, music[n - 1]));
+  }
+
+  const std::string part = sourcePath + ".part";
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << s.Text();
+    out.close();
+    if (!out) {
+      fs::remove(part, ec);
+      throw std::runtime_error("cannot write " + sourcePath);
+    }
+  }
+  fs::rename(part, sourcePath);
+  result.pictures = int(pictures.size());
+  result.music = int(music.size());
+  return result;
+}
+
+}  // namespace morvale::pack
