@@ -46,7 +46,7 @@ class ConfigureTest : public ::testing::Test {
                                       "[CustomizeSettingDlg]\nScreensaverName=Harbour Lights\n" +
                                           customizeKeys);
     const std::string command =
-        std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + ini + "' '" + saver + "' --bare >/dev/null";
+        std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + ini + "' '" + saver + "' --bare --allow-empty >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 

@@ -8,11 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DecoderChecks.h"
+#include "support/ImageFixtures.h"
+#include "support/PngWebpFixtures.h"
 #include "support/ScratchDirectory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace test = morvale::test;
 using morvale::test::ReadFileText;
 using morvale::test::ScratchDirectory;
 
@@ -48,6 +52,10 @@ class PackTest : public ::testing::Test {
       for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>((i * 131 + name[0]) & 0xFF);
       src.Write(std::string("media/") + name, bytes);
     }
+    // The scenes' pictures must decode, or build refuses them.
+    test::WriteFile(src / "media/a.jpg", test::EncodeJpeg(test::Blocks(40, 30)));
+    test::WriteFile(src / "media/c.jpg", test::EncodeJpeg(test::Blocks(30, 40), true));
+    test::WriteFile(src / "media/b.GIF", test::EncodeGif(3, 2, {{0, 0, 0}, {255, 0, 0}}, {{0, 0, 3, 2, false, -1, {}, [](int x, int) { return std::uint8_t(x & 1); }}}));
     source = src.Write("show.ini",
                        "[Identify]\nId=pack-test-1\n"
                        "[CustomizeSettingDlg]\nScreensaverName=Pack Test\nBannerFile=media/banner.gif\n"
@@ -142,7 +150,7 @@ TEST_F(PackTest, BadSourcesAreClearErrors) {
   src.Write("media/evil.j-g", "x");
   for (const Case& c : cases) {
     const std::string ini = src.Write("bad.ini", c.text);
-    Result r = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(out / "bad.scr") + " --bare");
+    Result r = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(out / "bad.scr") + " --bare --allow-empty");
     EXPECT_EQ(r.exitCode, 1) << c.what << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << c.what << "\n" << r.output;
     EXPECT_FALSE(fs::exists(out / "bad.scr")) << c.what;
@@ -153,6 +161,92 @@ TEST_F(PackTest, BadSourcesAreClearErrors) {
   EXPECT_EQ(RunCommand(kPack + " build").exitCode, 2);
   EXPECT_EQ(RunCommand(kPack + " frobnicate").exitCode, 2);
   EXPECT_EQ(RunCommand(kPack + " --help").exitCode, 0);
+}
+
+TEST_F(PackTest, BuildChecksTheSourceBeforeWritingAnything) {
+  src.Write("media/text.jpg", "not a picture");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* options;
+    int exitCode;
+    const char* message;
+  } cases[] = {
+      {"a typo", "[Picture]\nImageCont=1\nImageCount=1\n[Pictures]\nFile0=media/a.jpg\n", "", 0,
+       "bad.ini:2: warning: unknown key ImageCont in [Picture]; did you mean ImageCount?"},
+      {"files the count leaves out", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/a.jpg\nFile1=media/c.jpg\n", "", 0,
+       "bad.ini:2: warning: ImageCount is 1, so File1 (line 5) is left out"},
+      {"no count", "[Pictures]\nFile0=media/a.jpg\n", "", 1, "add ImageCount=1 to [Picture]"},
+      {"no pictures", "[Splash]\nSplashInterval=1\n", "", 1, "would show no pictures"},
+      {"no pictures on purpose", "[Splash]\nSplashInterval=1\n", " --allow-empty", 0, "0 stored files"},
+      {"a picture no decoder reads", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/text.jpg\n", "", 1,
+       "Pictures/File0: cannot load picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string ini = src.Write("bad.ini", c.text), saver = out / "checked.scr";
+    fs::remove(saver);
+    const Result r = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(saver) + " --bare" + c.options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(fs::exists(saver), c.exitCode == 0);
+  }
+}
+
+// The README's recipe: a folder of photos, `new`, `build`, a screen saver that holds them all.
+TEST_F(PackTest, NewMakesAReadySourceFromAFolderOfPhotos) {
+  src.Write("photos/notes.txt", "not a picture");
+  test::WriteFile(src / "photos/2 harbour.jpg", test::EncodeJpeg(test::Blocks(40, 30)));
+  test::WriteFile(src / "photos/1 beach.PNG",
+                  test::EncodePng({5, 4, 0, 8, false, {}, {}, [](int, int) { return std::array<std::uint16_t, 4>{99}; }}));
+  test::WriteFile(src / "photos/3 dunes.webp", test::EncodeWebp(test::Blocks(20, 10), true));
+  test::WriteFile(src / "photos/4 gulls.gif", test::EncodeGif(3, 2, {{0, 0, 0}, {9, 9, 9}}, {{0, 0, 3, 2, false, -1, {}, [](int, int) { return std::uint8_t(1); }}}));
+  test::WriteFile(src / "photos/5 pier.bmp", test::WriteBmp({4, 4, 24, false, 40, 0, {}, {}, 0, [](int, int) { return 0x123456u; }}));
+  src.Write("songs/b.ogg", "music");
+  src.Write("songs/a.mp3", "music");
+  src.Write("songs/cover.jpg", "not music");
+  const std::string ini = out / "show.ini", saver = out / "show.scr";
+
+  Result made = RunCommand(kPack + " new " + Quote(src / "photos") + " " + Quote(ini) + " --captions --music " + Quote(src / "songs"));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_NE(made.output.find("5 pictures, 2 music files"), std::string::npos) << made.output;
+  const std::string text = ReadFileText(ini);
+  for (const char* expected : {"ImageCount=5\n", "ShowImageRandomly=0\n", "File0Caption=1 beach\n", "File4Caption=5 pier\n",
+                               "File2SceneDuration=6\n", "File1Size=3\n", "File3TransitionMode=-1\n", "118=1\n", "1=0\n",
+                               "MusicCount=2\n", "ScreensaverName=photos\n"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_LT(text.find("1 beach.PNG"), text.find("2 harbour.jpg"));
+  EXPECT_LT(text.find("songs/a.mp3"), text.find("songs/b.ogg"));
+  EXPECT_EQ(text.find("notes.txt"), std::string::npos);
+  EXPECT_EQ(text.find("cover.jpg"), std::string::npos);
+  // Every key stands under a comment saying what it does.
+  std::size_t keys = 0;
+  for (std::size_t at = 0, previous = std::string::npos; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    if (!line.empty() && line[0] != ';' && line[0] != '[') {
+      ++keys;
+      EXPECT_EQ(text.compare(previous, 2, "; "), 0) << line;
+    }
+    previous = at;
+    at = end + 1;
+  }
+  EXPECT_GT(keys, 150u);
+
+  Result built = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(saver) + " --bare");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  EXPECT_EQ(built.output.find("warning"), std::string::npos) << built.output;
+  Result listed = RunCommand(kPack + " list " + Quote(saver));
+  EXPECT_NE(listed.output.find("Pictures: 5  Music files: 2"), std::string::npos) << listed.output;
+
+  Result again = RunCommand(kPack + " new " + Quote(src / "photos") + " " + Quote(ini));
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.output.find("--force"), std::string::npos) << again.output;
+  EXPECT_EQ(RunCommand(kPack + " new " + Quote(src / "photos") + " " + Quote(ini) + " --force").exitCode, 0);
+  src.Write("docs/letter.txt", "no pictures here");
+  Result empty = RunCommand(kPack + " new " + Quote(src / "docs") + " " + Quote(out / "none.ini"));
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_NE(empty.output.find("no pictures in"), std::string::npos) << empty.output;
 }
 
 TEST_F(PackTest, ListAndExtractRefuseWhatIsNoSoundPackage) {

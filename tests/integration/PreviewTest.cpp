@@ -103,7 +103,7 @@ class PreviewTest : public ::testing::Test {
         "show.ini", "[Identify]\nId=preview-test\n[CustomizePreviewDlg]\nPreviewLink=https://example.org/\n" +
                         (previewName.empty() ? std::string() : "PreviewImage=" + previewName + "\n"));
     const std::string saver = src / "Harbour.scr";
-    const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + ini + "' '" + saver + "' --bare";
+    const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + ini + "' '" + saver + "' --bare --allow-empty";
     EXPECT_EQ(std::system((command + " >/dev/null").c_str()), 0) << command;
     return saver;
   }
