@@ -1,0 +1,92 @@
+// Picture decoding as the show does it before each scene: a 24-megapixel camera JPEG stored
+// upright and stored turned (EXIF orientation 6, as a phone held upright writes it), a 4K PNG
+// and a 4K WebP, beside ImageMagick's `convert` of the same files to raw pixels.
+//
+// Wall time: `convert` runs as a child process (and may use more than one core), so processor
+// time of this process would not count its work.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/FileSystem.h"
+#include "raster/decoders/JpegDecoder.h"
+#include "raster/decoders/PngDecoder.h"
+#include "raster/decoders/WebpDecoder.h"
+#include "support/ImageFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using morvale::test::Bytes;
+
+void Run(const std::string& command) {
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+// The pictures, made once per run with ImageMagick (photo-like: a smooth field with noise) and
+// removed at exit.
+class BenchPictures {
+ public:
+  BenchPictures() : dir_(morvale::TempDirectory() + "morvale-bench-decode-" + std::to_string(::getpid())) {
+    fs::create_directories(dir_);
+    Run("convert -size 1500x1000 -seed 7 plasma:fractal -resize 6000x4000! -attenuate 0.4 +noise Gaussian "
+        "-quality 90 '" + Path("upright.jpg") + "'");
+    Run("convert '" + Path("upright.jpg") + "' -resize 3840x2160! '" + Path("4k.png") + "'");
+    Run("convert '" + Path("upright.jpg") + "' -resize 3840x2160! -quality 90 '" + Path("4k.webp") + "'");
+    morvale::test::WriteFile(Path("turned.jpg"), morvale::test::WithExifOrientation(Read("upright.jpg"), 6));
+  }
+  ~BenchPictures() { morvale::DeleteTree(dir_); }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  Bytes Read(const std::string& name) const { return morvale::test::ReadFileBytes(Path(name)); }
+
+ private:
+  std::string dir_;
+};
+
+const BenchPictures& Pictures() {
+  static const BenchPictures pictures;
+  return pictures;
+}
+
+template <class Decode>
+void DecodeFile(benchmark::State& state, const char* name, Decode decode) {
+  const Bytes bytes = Pictures().Read(name);
+  for (auto _ : state) {
+    const morvale::Bitmap b = decode(bytes, morvale::ImageLimits{});
+    benchmark::DoNotOptimize(b.Row(0));
+    state.counters["megapixels"] = double(b.Width()) * b.Height() / 1e6;
+  }
+}
+
+void ConvertToRaw(benchmark::State& state, const char* name, const char* options) {
+  const std::string command =
+      "convert '" + Pictures().Path(name) + "' " + options + " -depth 8 bgr:/dev/null";
+  for (auto _ : state) Run(command);
+}
+
+void BM_Decode_Jpeg24MP_Upright(benchmark::State& s) { DecodeFile(s, "upright.jpg", morvale::DecodeJpeg); }
+void BM_Decode_Jpeg24MP_Turned(benchmark::State& s) { DecodeFile(s, "turned.jpg", morvale::DecodeJpeg); }
+void BM_Decode_Png4K(benchmark::State& s) { DecodeFile(s, "4k.png", morvale::DecodePng); }
+void BM_Decode_Webp4K(benchmark::State& s) { DecodeFile(s, "4k.webp", morvale::DecodeWebp); }
+void BM_Convert_Jpeg24MP_Upright(benchmark::State& s) { ConvertToRaw(s, "upright.jpg", ""); }
+void BM_Convert_Jpeg24MP_Turned(benchmark::State& s) { ConvertToRaw(s, "turned.jpg", "-auto-orient"); }
+void BM_Convert_Png4K(benchmark::State& s) { ConvertToRaw(s, "4k.png", ""); }
+void BM_Convert_Webp4K(benchmark::State& s) { ConvertToRaw(s, "4k.webp", ""); }
+
+#define DECODE_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)
+DECODE_BENCH(BM_Decode_Jpeg24MP_Upright);
+DECODE_BENCH(BM_Decode_Jpeg24MP_Turned);
+DECODE_BENCH(BM_Decode_Png4K);
+DECODE_BENCH(BM_Decode_Webp4K);
+DECODE_BENCH(BM_Convert_Jpeg24MP_Upright);
+DECODE_BENCH(BM_Convert_Jpeg24MP_Turned);
+DECODE_BENCH(BM_Convert_Png4K);
+DECODE_BENCH(BM_Convert_Webp4K);
+
+}  // namespace
