@@ -2,10 +2,11 @@
 // upright and stored turned (EXIF orientation 6, as a phone held upright writes it), a 4K PNG
 // and a 4K WebP, beside ImageMagick's `convert` of the same files to raw pixels.
 //
-// Wall time: `convert` runs as a child process (and may use more than one core), so processor
-// time of this process would not count its work.
+// Wall time, and beside it `cpu_ms`, the processor time of the decoding (ours, or convert's as a
+// child process on all its threads), which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,20 +55,33 @@ const BenchPictures& Pictures() {
   return pictures;
 }
 
+// Processor time of this process (RUSAGE_SELF) or of its ended children, in milliseconds.
+double CpuMs(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 template <class Decode>
 void DecodeFile(benchmark::State& state, const char* name, Decode decode) {
   const Bytes bytes = Pictures().Read(name);
+  const double before = CpuMs(RUSAGE_SELF);
   for (auto _ : state) {
     const morvale::Bitmap b = decode(bytes, morvale::ImageLimits{});
     benchmark::DoNotOptimize(b.Row(0));
     state.counters["megapixels"] = double(b.Width()) * b.Height() / 1e6;
   }
+  state.counters["cpu_ms"] = (CpuMs(RUSAGE_SELF) - before) / double(state.iterations());
 }
 
+// cpu_ms: the processor time convert used, on all its threads; wall time is what a viewer waits.
 void ConvertToRaw(benchmark::State& state, const char* name, const char* options) {
   const std::string command =
       "convert '" + Pictures().Path(name) + "' " + options + " -depth 8 bgr:/dev/null";
+  const double before = CpuMs(RUSAGE_CHILDREN);
   for (auto _ : state) Run(command);
+  state.counters["cpu_ms"] = (CpuMs(RUSAGE_CHILDREN) - before) / double(state.iterations());
 }
 
 void BM_Decode_Jpeg24MP_Upright(benchmark::State& s) { DecodeFile(s, "upright.jpg", morvale::DecodeJpeg); }

@@ -20,8 +20,10 @@ namespace {
 
 // Progressive files can hold any number of scans; a hostile one makes decoding crawl.
 constexpr int kMaxScans = 1000;
-// Rows decoded at a time when they need converting or turning before they reach the picture.
-constexpr int kBandRows = 16;
+// Rows decoded before they are converted or turned into the picture: a quarter turn then writes
+// runs of this many neighbouring pixels into each picture row, and the band (a megabyte at the
+// widest common photo) stays in the cache.
+constexpr int kBandRows = 64;
 
 struct ErrorManager {
   jpeg_error_mgr pub;
@@ -140,7 +142,10 @@ bool DecodeInto(ImageBytes data, const ImageLimits& limits, Bitmap& image, char*
     const bool inverted = cinfo.saw_Adobe_marker;
     while (cinfo.output_scanline < cinfo.output_height) {
       const int first = int(cinfo.output_scanline);
-      const int rows = int(jpeg_read_scanlines(&cinfo, band, kBandRows));
+      // The library hands out a few rows a call; the band is filled before it is placed.
+      int rows = 0;
+      while (rows < kBandRows && cinfo.output_scanline < cinfo.output_height)
+        rows += int(jpeg_read_scanlines(&cinfo, band + rows, JDIMENSION(kBandRows - rows)));
       if (cmyk)
         for (int k = 0; k < rows; ++k) CmykToBgr(band[k], bgr + std::size_t(k) * bgrStride, width, inverted);
       upright.Place(image, first, bgr, bgrStride, rows);

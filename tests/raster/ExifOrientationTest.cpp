@@ -5,6 +5,7 @@
 #include <string>
 
 #include "raster/Picture.h"
+#include "raster/UprightRows.h"
 #include "raster/decoders/ExifOrientation.h"
 #include "raster/decoders/JpegDecoder.h"
 #include "support/DecoderChecks.h"
@@ -16,8 +17,8 @@ namespace {
 
 using test::Bytes;
 
-// A picture whose every pixel differs from its neighbours and whose turns all differ, at a size
-// that leaves a short last band of rows.
+// A picture whose every pixel differs from its neighbours and whose turns all differ, taller
+// than one band of decoded rows.
 Bitmap Asymmetric(int w, int h) {
   Bitmap b(w, h);
   for (int y = 0; y < h; ++y)
@@ -50,7 +51,7 @@ Bitmap ReadPpm(const Bytes& ppm) {
 
 TEST(JpegOrientation, EveryOrientationStandsUpAsImageMagickTurnsIt) {
   test::ScratchDirectory dir;
-  const Bytes stored = test::EncodeJpeg(Asymmetric(37, 21));
+  const Bytes stored = test::EncodeJpeg(Asymmetric(83, 70));
   for (bool bigEndian : {false, true})
     for (int orientation = 1; orientation <= 8; ++orientation) {
       SCOPED_TRACE("orientation " + std::to_string(orientation) + (bigEndian ? " (big-endian)" : ""));
@@ -61,8 +62,38 @@ TEST(JpegOrientation, EveryOrientationStandsUpAsImageMagickTurnsIt) {
       const Bitmap want = ReadPpm(test::ReadFileBytes(ppm));
       // Through the loading every part of the show uses.
       const Bitmap got = Picture::LoadFromFile(jpeg).Image();
-      EXPECT_EQ(got.Width(), orientation >= 5 ? 21 : 37);
+      EXPECT_EQ(got.Width(), orientation >= 5 ? 70 : 83);
       EXPECT_TRUE(test::HasPixels(got, want.Width(), want.Height(), [&](int x, int y) { return test::PixelAt(want, x, y); }, 2));
+    }
+}
+
+// Rows arrive in bands of any size; each stored pixel lands where the orientation puts it.
+TEST(UprightRows, PlacesBandsOfStoredRowsForEveryOrientation) {
+  const int w = 7, h = 5;
+  const Bitmap stored = Asymmetric(w, h);
+  const std::function<std::pair<int, int>(int, int)> storedPixel[9] = {
+      nullptr,
+      [&](int x, int y) { return std::pair{x, y}; },
+      [&](int x, int y) { return std::pair{w - 1 - x, y}; },
+      [&](int x, int y) { return std::pair{w - 1 - x, h - 1 - y}; },
+      [&](int x, int y) { return std::pair{x, h - 1 - y}; },
+      [&](int x, int y) { return std::pair{y, x}; },
+      [&](int x, int y) { return std::pair{y, h - 1 - x}; },
+      [&](int x, int y) { return std::pair{w - 1 - y, h - 1 - x}; },
+      [&](int x, int y) { return std::pair{w - 1 - y, x}; },
+  };
+  for (int orientation = 1; orientation <= 8; ++orientation)
+    for (int band : {1, 2, 3, 5, 8}) {
+      SCOPED_TRACE("orientation " + std::to_string(orientation) + ", bands of " + std::to_string(band));
+      const UprightRows upright(orientation, w, h);
+      Bitmap out(upright.Width(), upright.Height());
+      for (int first = 0; first < h; first += band)
+        upright.Place(out, first, stored.Row(first), stored.Stride(), std::min(band, h - first));
+      EXPECT_EQ(upright.Upright(), orientation == 1);
+      EXPECT_TRUE(test::HasPixels(out, orientation >= 5 ? h : w, orientation >= 5 ? w : h, [&](int x, int y) {
+        const auto [sx, sy] = storedPixel[orientation](x, y);
+        return test::PixelAt(stored, sx, sy);
+      }));
     }
 }
 
