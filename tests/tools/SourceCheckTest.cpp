@@ -53,6 +53,9 @@ TEST(SourceCheck, CountsThatLeaveFilesOutOrNoPictures) {
        "0: the screen saver would show no pictures: [Picture] ImageCount is missing (--allow-empty makes a show "
        "without pictures)\n"},
       {"empty on purpose", "[Picture]\nImageCount=0\n", true, "", ""},
+      {"count not a number", "[Picture]\nImageCount=four\n[Pictures]\nFile0=a\n", false, "",
+       "2: the screen saver would show no pictures: [Picture] ImageCount is \"four\", not a number, though "
+       "[Pictures] names File0 (line 4); add ImageCount=1 to [Picture] (--allow-empty makes a show without pictures)\n"},
       {"music left out", "[Picture]\nImageCount=1\n[Pictures]\nFile0=a\n[Music]\nMusicCount=1\n[Musics]\nMusic1=x\nMusic2=y\n",
        false, "6: MusicCount is 1, so Music2 (line 9) is left out\n", ""},
   };

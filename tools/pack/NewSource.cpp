@@ -39,7 +39,8 @@ std::vector<fs::path> FilesIn(const std::string& dir, bool (*wanted)(const std::
   std::vector<fs::path> files;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(ec) || !wanted(name)) continue;
+    // Hidden files (".IMG_0001.jpg" copies a Mac leaves behind) are not the person's pictures.
+    if (name.empty() || name[0] == '.' || !it->is_regular_file(ec) || !wanted(name)) continue;
     if (name.find_first_of("\r\n") != std::string::npos) {
       result.notes.push_back("left out " + it->path().string() + ": a line break in its name");
       continue;

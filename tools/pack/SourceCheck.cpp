@@ -65,8 +65,11 @@ void CheckCounts(const ProfileText& source, bool allowEmpty, SourceFindings& out
   const auto leftOut = NumberedEntries(source, "Pictures", "File#", imageCount);
   const int countLine = source.LineOf("Picture", "ImageCount");
   if (imageCount == 0 && !allowEmpty) {
+    const std::string value = source.ReadString("Picture", "ImageCount", "");
     std::string text = "the screen saver would show no pictures: [Picture] ImageCount is " +
-                       std::string(countLine ? std::to_string(written) : "missing");
+                       (!countLine ? std::string("missing")
+                        : ParseProfileInteger(value) ? std::to_string(written)
+                                                     : "\"" + value + "\", not a number");
     if (!leftOut.empty())
       text += ", though [Pictures] names " + ListNames(leftOut) + "; add ImageCount=" +
               std::to_string(std::min<int>(int(leftOut.size()), kMaxImageCount)) + " to [Picture]";
