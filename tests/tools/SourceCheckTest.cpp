@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "package/Manifest.h"
 #include "tools/pack/SourceCheck.h"
 #include "tools/pack/SourceSchema.h"
 
@@ -94,6 +95,33 @@ TEST(SourceSchema, NumberedKeysMatchAsThePlayerFormsThem) {
     ASSERT_TRUE(m.has_value());
     EXPECT_STREQ(m->key->pattern, c.pattern);
     EXPECT_EQ(m->number, c.number);
+  }
+}
+
+// Answers from a profile text and records every key asked for.
+class RecordingProfile final : public ProfileReader {
+ public:
+  explicit RecordingProfile(std::string_view text) : text_(text) {}
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const override {
+    asked.emplace_back(section, key);
+    return text_.ReadString(section, key, def);
+  }
+  std::vector<std::string> ReadSections() const override { return text_.ReadSections(); }
+  std::vector<std::string> ReadSection(std::string_view section) const override { return text_.ReadSection(section); }
+  mutable std::vector<std::pair<std::string, std::string>> asked;
+
+ private:
+  ProfileText text_;
+};
+
+// The checks must never call a key the player reads unknown.
+TEST(SourceSchema, KnowsEveryKeyThePlayerReads) {
+  for (ManifestKind kind : {ManifestKind::TestRun, ManifestKind::Package}) {
+    const RecordingProfile profile("[Picture]\nImageCount=2\n[Music]\nMusicCount=2\n[Musics]\nMusic1=a\nMusic2=b\n"
+                                   "[Background]\nBackgroundMod=2\n");
+    (void)ReadManifest(profile, kind);
+    ASSERT_GT(profile.asked.size(), 150u);
+    for (const auto& [section, key] : profile.asked) EXPECT_TRUE(MatchKey(section, key).has_value()) << section << "/" << key;
   }
 }
 
