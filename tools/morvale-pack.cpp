@@ -18,7 +18,7 @@
 #include "package/Unpacker.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "raster/Picture.h"
+#include "platform/PictureFile.h"
 #include "tools/pack/NewSource.h"
 #include "tools/pack/SourceCheck.h"
 
@@ -246,7 +246,7 @@ int Build(const std::vector<std::string>& args) {
     }
     if (f.decode != Source::Decode::No) {
       try {
-        (void)Picture::LoadFromFile(f.path);
+        (void)LoadPictureFile(f.path);
       } catch (const std::exception& e) {
         const std::string text = f.section + "/" + f.pathKey + ": " + e.what();
         if (f.decode == Source::Decode::Require) throw std::runtime_error(text + "; the show would skip it");

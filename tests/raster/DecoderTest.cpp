@@ -6,6 +6,7 @@
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
+#include "support/ScratchDirectory.h"
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
 #include "raster/decoders/JpegDecoder.h"
@@ -298,8 +299,9 @@ TEST(PictureDecode, BytesOfAnotherKindAreRefused) {
 
 // ImageMagick writes 8-bit palette bitmaps run-length compressed as "BMP3"; they must give the
 // same pixels as the uncompressed file it makes of them.
-TEST_F(PictureFiles, ImageMagicksRunLengthBitmapsMatchTheirUncompressedCopy) {
-  const std::string rle = (dir_ / "rle.bmp").string(), plain = (dir_ / "plain.bmp").string();
+TEST(BmpDecoder, ImageMagicksRunLengthBitmapsMatchTheirUncompressedCopy) {
+  test::ScratchDirectory dir;
+  const std::string rle = dir / "rle.bmp", plain = dir / "plain.bmp";
   const std::string command = "convert -size 37x23 plasma:fractal -colors 200 -compress RLE 'BMP3:" + rle +
                               "' && convert '" + rle + "' -compress None 'BMP3:" + plain + "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

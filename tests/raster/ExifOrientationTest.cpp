@@ -60,8 +60,8 @@ TEST(JpegOrientation, EveryOrientationStandsUpAsImageMagickTurnsIt) {
       const std::string command = "convert '" + jpeg + "' -auto-orient -depth 8 'ppm:" + ppm + "'";
       ASSERT_EQ(std::system(command.c_str()), 0) << command;
       const Bitmap want = ReadPpm(test::ReadFileBytes(ppm));
-      // Through the loading every part of the show uses.
-      const Bitmap got = Picture::LoadFromFile(jpeg).Image();
+      // Through the decoding every part of the show uses.
+      const Bitmap got = Picture::Decode(test::ReadFileBytes(jpeg), jpeg).Image();
       EXPECT_EQ(got.Width(), orientation >= 5 ? 70 : 83);
       EXPECT_TRUE(test::HasPixels(got, want.Width(), want.Height(), [&](int x, int y) { return test::PixelAt(want, x, y); }, 2));
     }
