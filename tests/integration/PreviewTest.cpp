@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -190,6 +191,22 @@ TEST_F(PreviewTest, WithoutAUsablePreviewImageTheBuiltInPictureIsDrawn) {
     host.Destroy();
     EXPECT_EQ(process->WaitForExit(), 0) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(runtime.Path())) << c.what;
+  }
+}
+
+// A session that ends sends its programs SIGTERM (or SIGHUP, or the user SIGINT): the preview
+// closes cleanly, its window gone from the host's area, nothing left behind.
+TEST_F(PreviewTest, ATerminationSignalEndsThePreviewCleanly) {
+  const std::string saver = MakeScreensaver("", "");
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    HostWindow host(80, 60);
+    ASSERT_TRUE(host.Ok());
+    ASSERT_FALSE(ShowPreview(saver, host, 80, 60).Empty()) << signal;
+    ASSERT_TRUE(process->Signal(signal));
+    EXPECT_EQ(process->WaitForExit(), 0) << "signal " << signal;
+    EXPECT_EQ(host.Child(), 0u) << "signal " << signal;
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
   }
 }
 
