@@ -30,7 +30,9 @@ using namespace std::chrono_literals;
 // The preview area of a pretend control panel: a top-level window of the test's own.
 class HostWindow {
  public:
-  HostWindow(int width, int height) : display_(XOpenDisplay(nullptr)) {
+  HostWindow(int width, int height) {
+    // A busy X server may refuse a new client for a moment, as the player also allows for.
+    PlayerProcess::WaitUntil([&] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, 3s);
     if (!display_) return;
     // The preview's window may go at any moment; a failed request shows in the results.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -85,7 +87,7 @@ class HostWindow {
   }
 
  private:
-  Display* display_;
+  Display* display_ = nullptr;
   ::Window window_ = 0;
 };
 
