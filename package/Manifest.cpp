@@ -1,6 +1,7 @@
 #include "package/Manifest.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/FileSystem.h"
@@ -16,21 +17,41 @@ bool IsAsciiLetterOrDigit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The highest n of the keys "Music"+n+anything in section Musics; music files above it have
-// no key at all, so nothing to play.
-int HighestNamedMusic(const ProfileReader& profile) {
-  int highest = 0;
-  for (const std::string& key : profile.ReadSection("Musics")) {
-    if (key.size() < 6 || (key[0] | 0x20) != 'm' || (key[1] | 0x20) != 'u' ||
-        (key[2] | 0x20) != 's' || (key[3] | 0x20) != 'i' || (key[4] | 0x20) != 'c')
-      continue;
-    long n = 0;
-    std::size_t i = 5;
-    for (; i < key.size() && key[i] >= '0' && key[i] <= '9' && n <= 1000000000L; ++i)
-      n = n * 10 + (key[i] - '0');
-    if (i > 5 && n <= 2147483647L) highest = std::max(highest, static_cast<int>(n));
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x | 0x20 : x) == (y >= 'A' && y <= 'Z' ? y | 0x20 : y);
+         });
+}
+
+// The number n of a key "Music"+n+suffix, with one of the suffixes this kind of file reads;
+// 0 for any other key. n is written without leading zeros, as the keys are looked up.
+int MusicNumberOf(std::string_view key, ManifestKind kind) {
+  constexpr std::string_view kWord = "Music";
+  if (key.size() <= kWord.size() || !EqualsIgnoringCase(key.substr(0, kWord.size()), kWord)) return 0;
+  std::size_t i = kWord.size();
+  if (key[i] < '1' || key[i] > '9') return 0;
+  std::int64_t n = 0;
+  for (; i < key.size() && key[i] >= '0' && key[i] <= '9'; ++i) {
+    n = n * 10 + (key[i] - '0');
+    if (n > INT32_MAX) return 0;
   }
-  return highest;
+  const std::string_view suffix = key.substr(i);
+  const bool read = kind == ManifestKind::Package
+                        ? EqualsIgnoringCase(suffix, "Size") || EqualsIgnoringCase(suffix, "Type")
+                        : suffix.empty();
+  return read ? static_cast<int>(n) : 0;
+}
+
+// The music numbers 1 to count that the section Musics names, ascending, each once. Only keys
+// that exist are looked at, so a huge MusicCount costs nothing.
+std::vector<int> NamedMusicNumbers(const ProfileReader& profile, ManifestKind kind, int count) {
+  std::vector<int> numbers;
+  for (const std::string& key : profile.ReadSection("Musics"))
+    if (const int n = MusicNumberOf(key, kind); n >= 1 && n <= count) numbers.push_back(n);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
 }
 
 class SectionReader {
@@ -131,14 +152,15 @@ Manifest ReadManifest(const ProfileReader& profile, ManifestKind kind) {
   m.Picture.ImageCount = std::clamp(picture.Int("ImageCount", 0), 0, kMaxImageCount);
 
   SectionReader music(profile, "Music");
-  m.Music.MusicCount = std::clamp(music.Int("MusicCount", 0), 0, HighestNamedMusic(profile));
+  const int claimedMusic = std::max(0, music.Int("MusicCount", 0));
   m.Music.PlayMusicOrder = music.Int("PlayMusicOrder", 1);
   m.Music.PlayMusicLoop = music.Bool("PlayMusicLoop", true);
   m.Music.PlayMusicInterval = music.Int("PlayMusicInterval", 3);
 
   SectionReader musics(profile, "Musics");
-  for (int n = 1; n <= m.Music.MusicCount; ++n) {
+  for (const int n : NamedMusicNumbers(profile, kind, claimedMusic)) {
     ManifestMusic entry;
+    entry.Number = n;
     if (package) {
       entry.Size = musics.Int(MusicKey(n, "Size"), 0);
       entry.Type = musics.Type(MusicKey(n, "Type"));
@@ -147,6 +169,7 @@ Manifest ReadManifest(const ProfileReader& profile, ManifestKind kind) {
     }
     m.Musics.push_back(std::move(entry));
   }
+  m.Music.MusicCount = static_cast<int>(m.Musics.size());
 
   SectionReader background(profile, "Background");
   m.Background.BackgroundMod = background.Int("BackgroundMod", 1);

@@ -32,7 +32,8 @@ std::string MakerWebSite();
 // letters or digits passes; anything else gives "" and a warning on stderr naming `key`.
 std::string SafeStoredFileType(std::string_view type, std::string_view key);
 
-struct ManifestMusic {  // section Musics, n = 1, 2, ...
+struct ManifestMusic {  // section Musics
+  int Number = 0;         // n, from 1: the music file's number in its key names
   std::int32_t Size = 0;  // "Music"+n+"Size" (package)
   std::string Type;       // "Music"+n+"Type" (package)
   std::string Path;       // "Music"+n (test run)
@@ -89,15 +90,17 @@ struct Manifest {
   } Picture;
 
   struct {
-    // Negatives count as 0. Music files after the last one the Musics section names by any key
-    // have nothing to play and are left out, so MusicCount == Musics.size().
+    // Negatives count as 0. Only music files 1 to MusicCount that some key of section Musics
+    // names are listed (a package: "Music"+n+"Size" or "Type"; a test-run file: "Music"+n);
+    // a number no key names holds nothing to play. So MusicCount == Musics.size(), at most the
+    // number of keys in the section, whatever MusicCount the manifest claims.
     int MusicCount = 0;
     int PlayMusicOrder = 1;  // 1: number order, else random
     bool PlayMusicLoop = true;
     int PlayMusicInterval = 3;  // seconds
   } Music;
 
-  std::vector<ManifestMusic> Musics;  // music file n is Musics[n - 1]
+  std::vector<ManifestMusic> Musics;  // ascending Number
 
   struct {
     int BackgroundMod = 1;  // 2: a background image lies behind the pictures

@@ -40,11 +40,9 @@ std::vector<StoredFile> LayOutPackage(const Manifest& m, std::int64_t manifestSt
   walk.Take(StoredFileRole::ReadmeText, 0, "TxtFileDiskSize", setting.TxtFileDiskSize, "", "");
   if (extent == LayoutExtent::Customize) return files;
 
-  for (int n = 1; n <= static_cast<int>(m.Musics.size()); ++n) {
-    const ManifestMusic& music = m.Musics[static_cast<std::size_t>(n - 1)];
-    walk.Take(StoredFileRole::Music, n, MusicKey(n, "Size"), music.Size, music.Type,
-              "musics/Music" + std::to_string(n));
-  }
+  for (const ManifestMusic& music : m.Musics)
+    walk.Take(StoredFileRole::Music, music.Number, MusicKey(music.Number, "Size"), music.Size,
+              music.Type, "musics/Music" + std::to_string(music.Number));
   if (m.Background.BackgroundMod == 2)
     walk.Take(StoredFileRole::BackgroundImage, 0, "BackgroundImageDiskSize",
               m.Background.BackgroundImageDiskSize, m.Background.BackgroundImageType,

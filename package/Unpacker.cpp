@@ -1,5 +1,9 @@
 #include "package/Unpacker.h"
 
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
 #include "package/WorkDirectory.h"
 #include "platform/FileSystem.h"
 
@@ -17,18 +21,50 @@ std::string RelativePath(const StoredFile& f) {
   }
 }
 
+// What one unpacking has made, so that a failure can take it all back.
+class WrittenSoFar {
+ public:
+  void AddFile(std::string path) { made_.push_back({std::move(path), false}); }
+  void AddDirectory(std::string path) { made_.push_back({std::move(path), true}); }
+  void Commit() { made_.clear(); }
+  // Removes what was made, the newest first, unless Commit came before.
+  ~WrittenSoFar() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      try {
+        if (it->second)
+          DeleteTree(it->first);
+        else
+          RemoveFile(it->first);
+      } catch (const std::exception&) {
+        // Already failing; the first error is the one to report.
+      }
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, bool>> made_;  // path, is a directory
+};
+
 }  // namespace
 
 void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
                       const std::string& directory, const UnpackCheckpoint& checkpoint) {
-  WriteNewFile(directory + "/" + std::string(kUnpackedManifestName), reader.ReadManifest());
+  WrittenSoFar written;
+  const std::string manifest = directory + "/" + std::string(kUnpackedManifestName);
+  written.AddFile(manifest);
+  WriteNewFile(manifest, reader.ReadManifest());
   for (const StoredFile& f : files) {
     if (checkpoint) checkpoint();
     const std::string relative = RelativePath(f);
     const std::string sub = directory + "/" + relative.substr(0, relative.find('/'));
-    MakePrivateDirectoryIfMissing(sub);
+    if (MakePrivateDirectoryIfMissing(sub))
+      written.AddDirectory(sub);
+    else if (!DirectoryExists(sub))
+      throw std::runtime_error("cannot unpack into " + sub + ": it is not a directory of its own");
+    written.AddFile(directory + "/" + relative);
     reader.CopyTo(f.Offset, f.Size, directory + "/" + relative, checkpoint);
   }
+  written.Commit();
 }
 
 std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
@@ -43,9 +79,20 @@ std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
       LayOutPackage(result.Manifest, reader.ManifestStart(), LayoutExtent::Everything);
   std::erase_if(files, [](const StoredFile& f) { return f.WorkPath.empty(); });
 
-  result.WorkDirectory = PrepareWorkDirectory(workDirectory);
+  result.WorkDirectory = workDirectory;
   result.ManifestPath = result.WorkDirectory + "/" + std::string(kUnpackedManifestName);
-  WriteStoredFiles(reader, files, result.WorkDirectory, checkpoint);
+  try {
+    PrepareWorkDirectory(workDirectory);
+    WriteStoredFiles(reader, files, result.WorkDirectory, checkpoint);
+  } catch (...) {
+    // The show records the work directory for its teardown only once this returns, so the
+    // directory goes here; a full disk must not stay full until the next start.
+    try {
+      DeleteWorkDirectory(result.WorkDirectory);
+    } catch (const std::exception&) {
+    }
+    throw;
+  }
   result.Files = std::move(files);
   return result;
 }

@@ -26,14 +26,17 @@ using UnpackCheckpoint = std::function<void()>;
 // The show's start-up: when the package flag of packageFile is 1, prepares the work directory
 // at workDirectory, writes the manifest and every stored file into it (files of size 0 are not
 // written) and returns where they are. No package (flag not 1): nothing. A damaged package
-// throws PackageError before any stored file is written.
+// throws PackageError before any stored file is written; any other failure (a full disk, say)
+// removes the work directory with whatever was written before the error goes on.
 std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
                                              const std::string& workDirectory,
                                              const UnpackCheckpoint& checkpoint = {});
 
 // Writes the manifest and the stored files of `files` into directory, which must exist, with
 // the work-directory layout; the preview image, banner and readme go into "customize/" as
-// "PreviewImage"+type, "BannerFile"+type and "TxtFile.txt".
+// "PreviewImage"+type, "BannerFile"+type and "TxtFile.txt". A subdirectory that is there
+// already must be a directory, not a link to one. When a write fails (a full disk, say), every
+// file and directory written here is removed again before the error goes on.
 void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>& files,
                       const std::string& directory, const UnpackCheckpoint& checkpoint = {});
 

@@ -18,6 +18,8 @@ int RunConfigureMode(const CommandLine& commandLine) {
     std::fprintf(stderr, "morvalesaver: the settings dialog needs an X display (is DISPLAY set?).\n");
     return 1;
   }
+  // A termination signal closes the dialog as Cancel does: nothing is saved, nothing is left.
+  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&dialog] { dialog->EndModal(); });
   try {
     TOptionForm form(*dialog, OptionFormPlaces::For(PackageFilePath(commandLine.PackagePath)),
                      CreateAddressLauncher());

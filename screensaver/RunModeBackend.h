@@ -58,7 +58,8 @@ std::unique_ptr<SettingsDialog> CreateSettingsDialog();
 // display or no such window.
 std::optional<Rect> PreviewParentRect(std::uint64_t parent);
 // A child window of parent at (0, 0) with picture's size, showing picture, until the host
-// destroys it (or its parent). Takes no input: clicks go on to the host. Throws
+// destroys it (or its parent), or until SIGTERM, SIGINT or SIGHUP arrives, which removes the
+// window and returns as normally. Takes no input: clicks go on to the host. Throws
 // std::runtime_error when the window cannot be made.
 void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture);
 

@@ -59,6 +59,9 @@ class SettingsDialog {
   // only when OnOkButtonClick (if set) gives true; otherwise the dialog stays open, so the
   // viewer can press OK again or cancel.
   virtual DialogResult RunModal() = 0;
+  // Ends the dialog as Cancel does, from outside (a termination signal): a running RunModal
+  // returns Cancel, a later one returns Cancel at once, and an error message that is up closes.
+  virtual void EndModal() = 0;
 
   std::function<void()> OnWebsiteButtonClick;
   std::function<void()> OnBannerImageClick;

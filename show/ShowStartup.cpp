@@ -1,7 +1,9 @@
 #include "show/ShowStartup.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "package/PackageLayout.h"
 #include "package/Unpacker.h"
@@ -12,12 +14,24 @@
 namespace morvale {
 namespace {
 
-// Where the work directory keeps a stored file; empty when the package does not hold it.
-std::string UnpackedPath(const UnpackedPackage& unpacked, StoredFileRole role, int number = 0) {
-  const StoredFile* file = FindStoredFile(unpacked.Files, role, number);
-  if (!file || file->WorkPath.empty()) return {};
-  return unpacked.WorkDirectory + "/" + file->WorkPath;
-}
+// Where the work directory keeps each stored file; a file the package does not hold has no
+// entry. One pass over the files, so a manifest with many music files costs no more than its size.
+class UnpackedPaths {
+ public:
+  explicit UnpackedPaths(const UnpackedPackage& unpacked) {
+    for (const StoredFile& file : unpacked.Files)
+      if (!file.WorkPath.empty())
+        paths_.emplace(std::make_pair(file.Role, file.Number),
+                       unpacked.WorkDirectory + "/" + file.WorkPath);
+  }
+  std::string Of(StoredFileRole role, int number = 0) const {
+    const auto it = paths_.find(std::make_pair(role, number));
+    return it == paths_.end() ? std::string() : it->second;
+  }
+
+ private:
+  std::map<std::pair<StoredFileRole, int>, std::string> paths_;  // the first of each kept
+};
 
 void ApplyUserSettings(const UserSettings& settings, ShowModel& model) {
   model.UserShowCaption = settings.UserShowCaption;
@@ -78,15 +92,16 @@ void LoadPackage(const ShowSources& sources, const UnpackedPackage& unpacked, Sh
   ApplyUserSettings(ReadUserSettingsForShow(sources.UserSettingsFile, manifest), model);
   ApplyManifest(manifest, model);
 
-  for (int n = 1; n <= model.MusicCount; ++n)
-    model.MusicFiles.push_back(UnpackedPath(unpacked, StoredFileRole::Music, n));
+  const UnpackedPaths paths(unpacked);
+  for (const ManifestMusic& music : manifest.Musics)
+    model.MusicFiles.push_back(paths.Of(StoredFileRole::Music, music.Number));
   // The viewer may switch the background picture off; it is then neither used nor looked for.
   if (model.BackgroundMod == 2 && model.UserShowBackground)
-    model.BackgroundImage = UnpackedPath(unpacked, StoredFileRole::BackgroundImage);
-  model.SplashFile = UnpackedPath(unpacked, StoredFileRole::SplashImage);
+    model.BackgroundImage = paths.Of(StoredFileRole::BackgroundImage);
+  model.SplashFile = paths.Of(StoredFileRole::SplashImage);
   for (int i = 0; i < model.ImageCount; ++i) {
-    model.Pictures[i].PictureFile = UnpackedPath(unpacked, StoredFileRole::Picture, i);
-    model.Pictures[i].SoundFile = UnpackedPath(unpacked, StoredFileRole::PictureSound, i);
+    model.Pictures[i].PictureFile = paths.Of(StoredFileRole::Picture, i);
+    model.Pictures[i].SoundFile = paths.Of(StoredFileRole::PictureSound, i);
   }
 }
 
@@ -96,7 +111,7 @@ void LoadTestRun(const ShowSources& sources, ShowModel& model, Manifest& manifes
   ApplyUserSettings(PackageDefaults(manifest), model);
   ApplyManifest(manifest, model);
 
-  for (int n = 1; n <= model.MusicCount; ++n) model.MusicFiles.push_back(manifest.Musics[n - 1].Path);
+  for (const ManifestMusic& music : manifest.Musics) model.MusicFiles.push_back(music.Path);
   if (model.BackgroundMod == 2) model.BackgroundImage = manifest.Background.BackgroundImage;
   model.SplashFile = manifest.Splash.SplashScreenImage;
   for (int i = 0; i < model.ImageCount; ++i) {

@@ -54,7 +54,8 @@ build    Makes a screen saver: a copy of the player (default: the morvalesaver p
 list     Prints the manifest's summary and every stored file with its offset, size and type.
 extract  Unpacks the manifest (screensaversetup.ini) and every stored file into DIR, laid out
          like the show's work directory; preview image, banner and readme go into
-         DIR/customize.
+         DIR/customize. DIR must be new or empty, and not a symbolic link; after an error
+         nothing written stays.
 )";
 
 class UsageError : public std::runtime_error {
@@ -329,13 +330,30 @@ int List(const std::vector<std::string>& args) {
   return 0;
 }
 
+// Extracting goes only into a new or empty directory, never through a symbolic link: nothing of
+// the user's is overwritten or mixed in, and no link planted in the way redirects a file.
+void PrepareExtractDirectory(const std::string& dir) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(dir, ec);
+  if (status.type() == fs::file_type::not_found) {
+    fs::create_directories(dir, ec);
+    if (ec) throw std::runtime_error("cannot create " + dir + ": " + ec.message());
+    return;
+  }
+  if (ec) throw std::runtime_error("cannot look at " + dir + ": " + ec.message());
+  if (fs::is_symlink(status)) throw std::runtime_error(dir + " is a symbolic link; extract into a new or empty directory");
+  if (!fs::is_directory(status)) throw std::runtime_error(dir + " is not a directory");
+  if (!fs::is_empty(dir, ec) || ec)
+    throw std::runtime_error(dir + " is not empty; extract into a new or empty directory");
+}
+
 int Extract(const std::vector<std::string>& args) {
   if (args.size() != 2) throw UsageError("extract needs FILE and DIR");
   PackageReader reader(args[0]);
   RequirePackage(reader);
   const Manifest m = ReadManifest(ProfileText(reader.ReadManifest()), ManifestKind::Package);
   const std::vector<StoredFile> files = LayOutPackage(m, reader.ManifestStart(), LayoutExtent::Everything);
-  fs::create_directories(args[1]);
+  PrepareExtractDirectory(args[1]);
   WriteStoredFiles(reader, files, args[1]);
   std::printf("%s: manifest and %zu stored files\n", args[1].c_str(), files.size());
   return 0;

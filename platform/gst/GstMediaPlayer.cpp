@@ -10,10 +10,11 @@
 namespace morvale {
 namespace {
 
-// playbin's flags: play the audio only (a music file with a video track opens no window), with
-// playbin's own volume control.
+// playbin's flags: play the audio only (a music file with a video track opens no window), and
+// nothing else. In particular no soft volume: the show never changes the volume, and with that
+// flag playbin's sink adds a new volume element (with its two pads) for every file it plays
+// and never frees the old one, some 3 KB a file, which a night of scenes makes megabytes.
 constexpr guint kPlayFlagAudio = 1u << 1;
-constexpr guint kPlayFlagSoftVolume = 1u << 4;
 
 constexpr const char* kAudioSinkVariable = "MORVALE_AUDIO_SINK";
 
@@ -75,7 +76,7 @@ GstMediaPlayer::GstMediaPlayer(EventLoop& loop)
   playbin_ = gst_element_factory_make("playbin", nullptr);
   if (!playbin_) throw std::runtime_error("GStreamer has no playbin element (gstreamer1.0-plugins-base)");
   gst_object_ref_sink(playbin_);
-  g_object_set(playbin_, "flags", kPlayFlagAudio | kPlayFlagSoftVolume, nullptr);
+  g_object_set(playbin_, "flags", kPlayFlagAudio, nullptr);
   if (GstElement* sink = AudioSinkFromEnvironment()) g_object_set(playbin_, "audio-sink", sink, nullptr);
 
   GstBus* bus = gst_element_get_bus(playbin_);

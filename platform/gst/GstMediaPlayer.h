@@ -33,6 +33,8 @@ class GstMediaPlayer : public MediaPlayer {
 
   // Why the last file played could not be played; empty when it played to its end.
   const std::string& LastError() const { return lastError_; }
+  // The playbin, for tests that look inside it.
+  GstElement* Pipeline() const { return playbin_; }
 
  private:
   static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);

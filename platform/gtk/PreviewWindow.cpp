@@ -3,15 +3,20 @@
 // needs no widget, only a window, its exposes and its destruction.
 #include "platform/gtk/PreviewWindow.h"
 
+#include <glib-unix.h>
+#include <glib.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace morvale {
 
@@ -79,6 +84,43 @@ std::unique_ptr<XImage, ImageDestroyer> MakeImage(Display* display, const XWindo
   return owned;
 }
 
+// Serves the preview window's events until the host destroys it, or until a termination signal
+// asks the program to end, which then ends as cleanly as after the host's close.
+struct PreviewLoop {
+  Display* display;
+  ::Window child;
+  GC gc;
+  XImage* image;
+  GMainLoop* loop;
+  bool signalled = false;
+
+  // Handles every event Xlib holds; false once the window is gone.
+  bool ServeEvents() {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == Expose && event.xexpose.window == child) {
+        const XExposeEvent& e = event.xexpose;
+        XPutImage(display, child, gc, image, e.x, e.y, e.x, e.y, unsigned(e.width), unsigned(e.height));
+      } else if (event.type == DestroyNotify && event.xdestroywindow.window == child) {
+        return false;
+      }
+    }
+    return true;
+  }
+  static gboolean OnXInput(gint, GIOCondition, gpointer self) {
+    auto* state = static_cast<PreviewLoop*>(self);
+    if (!state->ServeEvents()) g_main_loop_quit(state->loop);
+    return G_SOURCE_CONTINUE;
+  }
+  static gboolean OnSignal(gpointer self) {
+    auto* state = static_cast<PreviewLoop*>(self);
+    state->signalled = true;
+    g_main_loop_quit(state->loop);
+    return G_SOURCE_CONTINUE;
+  }
+};
+
 }  // namespace
 
 std::optional<Rect> X11WindowRect(std::uint64_t window) {
@@ -111,16 +153,19 @@ void RunX11PreviewWindow(std::uint64_t parent, const Bitmap& picture) {
   auto image = MakeImage(d, attrs, picture);
   GC gc = XCreateGC(d, child, 0, nullptr);
   XMapWindow(d, child);
+  XFlush(d);
 
-  for (;;) {
-    XEvent event;
-    XNextEvent(d, &event);
-    if (event.type == Expose && event.xexpose.window == child) {
-      const XExposeEvent& e = event.xexpose;
-      XPutImage(d, child, gc, image.get(), e.x, e.y, e.x, e.y, unsigned(e.width), unsigned(e.height));
-    } else if (event.type == DestroyNotify && event.xdestroywindow.window == child) {
-      break;
-    }
+  PreviewLoop state{d, child, gc, image.get(), g_main_loop_new(nullptr, FALSE)};
+  std::vector<guint> sources{g_unix_fd_add(ConnectionNumber(d), G_IO_IN, &PreviewLoop::OnXInput, &state)};
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    sources.push_back(g_unix_signal_add(signal, &PreviewLoop::OnSignal, &state));
+  if (state.ServeEvents()) g_main_loop_run(state.loop);
+  for (guint source : sources) g_source_remove(source);
+  g_main_loop_unref(state.loop);
+  if (state.signalled) {
+    // Asked to end: the window goes from the host's area now, as if the host had closed it.
+    XDestroyWindow(d, child);
+    XSync(d, False);
   }
   XFreeGC(d, gc);
 }

@@ -327,7 +327,11 @@ void GtkSettingsDialog::ShowError(const std::string& message) {
                                           GTK_BUTTONS_OK, "%s", ToDisplayText(message).c_str());
   gtk_widget_set_name(box, "ErrorMessage");
   gtk_window_set_title(GTK_WINDOW(box), "Screensaver Setting");
-  gtk_dialog_run(GTK_DIALOG(box));
+  if (!ended_) {
+    errorBox_ = box;
+    gtk_dialog_run(GTK_DIALOG(box));
+    errorBox_ = nullptr;
+  }
   gtk_widget_destroy(box);
 }
 
@@ -343,12 +347,19 @@ void GtkSettingsDialog::SetSettingsEnabled(bool enabled) {
 }
 
 DialogResult GtkSettingsDialog::RunModal() {
+  if (ended_) return DialogResult::Cancel;
   gint response = GTK_RESPONSE_NONE;
   do {
     response = gtk_dialog_run(GTK_DIALOG(dialog_));
-  } while (response == GTK_RESPONSE_OK && OnOkButtonClick && !OnOkButtonClick());
+  } while (response == GTK_RESPONSE_OK && !ended_ && OnOkButtonClick && !OnOkButtonClick());
   gtk_widget_hide(dialog_);
-  return response == GTK_RESPONSE_OK ? DialogResult::OK : DialogResult::Cancel;
+  return response == GTK_RESPONSE_OK && !ended_ ? DialogResult::OK : DialogResult::Cancel;
+}
+
+void GtkSettingsDialog::EndModal() {
+  ended_ = true;
+  if (errorBox_) gtk_dialog_response(GTK_DIALOG(errorBox_), GTK_RESPONSE_CANCEL);
+  gtk_dialog_response(GTK_DIALOG(dialog_), GTK_RESPONSE_CANCEL);
 }
 
 gboolean GtkSettingsDialog::DrawBanner(GtkWidget*, cairo_t* cr, gpointer self) {

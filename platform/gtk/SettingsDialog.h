@@ -34,6 +34,7 @@ class GtkSettingsDialog final : public SettingsDialog {
   void SetSettingsEnabled(bool enabled) override;
   void ShowError(const std::string& message) override;
   DialogResult RunModal() override;
+  void EndModal() override;
 
   GtkWidget* Widget() const { return dialog_; }
   bool BannerIsLink() const { return bannerIsLink_; }
@@ -48,6 +49,8 @@ class GtkSettingsDialog final : public SettingsDialog {
   void ApplyBannerCursor();
 
   GtkWidget* dialog_ = nullptr;
+  GtkWidget* errorBox_ = nullptr;  // while ShowError waits
+  bool ended_ = false;             // EndModal came
   GtkWidget* bannerBox_ = nullptr;
   GtkWidget* bannerArea_ = nullptr;
   GtkWidget* notebook_ = nullptr;

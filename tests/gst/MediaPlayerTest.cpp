@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -152,6 +153,63 @@ TEST_F(MediaPlayerTest, MusicAndSoundPlayTogetherAndEndApart) {
   ASSERT_TRUE(RunUntil([&] { return musicEnds > 0; }, 5000));
   EXPECT_EQ(soundEnds, 1);
   EXPECT_EQ(musicEnds, 1);
+}
+
+// Counts the elements a pipeline makes for itself, at any depth, that still exist.
+class LiveElements {
+ public:
+  explicit LiveElements(GstElement* pipeline) {
+    g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&LiveElements::Added), this);
+  }
+  ~LiveElements() {
+    for (GObject* element : live_) g_object_weak_unref(element, &LiveElements::Gone, this);
+  }
+  std::size_t Count() const { return live_.size(); }
+
+ private:
+  static void Added(GstBin*, GstBin*, GstElement* element, LiveElements* self) {
+    self->Track(element);
+    // A bin may arrive with its children already inside.
+    if (!GST_IS_BIN(element)) return;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(element));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+      self->Track(GST_ELEMENT(g_value_get_object(&item)));
+      g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+  }
+  static void Gone(gpointer self, GObject* element) {
+    static_cast<LiveElements*>(self)->live_.erase(element);
+  }
+  void Track(GstElement* element) {
+    if (live_.insert(G_OBJECT(element)).second) g_object_weak_ref(G_OBJECT(element), &LiveElements::Gone, this);
+  }
+  std::set<GObject*> live_;
+};
+
+// A show plays thousands of sounds through the same two players in a night: what a file needed
+// must go when the next one starts. (playbin's soft volume once left a volume element behind
+// for every file.)
+TEST_F(MediaPlayerTest, PlayingManyFilesKeepsNoElementsOfTheEarlierOnes) {
+  int ends = 0;
+  auto player = Player(ends);
+  LiveElements live(player->Pipeline());
+  const std::string path = Wav("blip.wav", 20);
+  auto playOnce = [&] {
+    const int before = ends;
+    player->SetFileName(path);
+    player->Play();
+    ASSERT_TRUE(RunUntil([&] { return ends > before; }, 5000));
+    player->SetFileName("");
+  };
+  for (int i = 0; i < 3; ++i) playOnce();
+  const std::size_t afterThree = live.Count();
+  for (int i = 0; i < 9; ++i) playOnce();
+  EXPECT_EQ(live.Count(), afterThree) << "elements left behind by 9 more files";
+  player.reset();
+  EXPECT_EQ(live.Count(), 0u);
 }
 
 // A file the player cannot play counts as ended, so that the music goes on after it.

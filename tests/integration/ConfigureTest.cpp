@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "integration/PlayerProcess.h"
@@ -50,15 +53,17 @@ class ConfigureTest : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
 
-  // Starts the player with modeArgs (and env added to its environment), waits for its dialog
-  // and presses key in it; gives the player's exit code.
-  int AnswerDialog(const std::vector<std::string>& modeArgs, const std::string& key,
-                   std::map<std::string, std::string> env = {}) {
+  // Starts the player with modeArgs (and env added to its environment), its output into log.
+  std::unique_ptr<PlayerProcess> StartPlayer(const std::vector<std::string>& modeArgs,
+                                             std::map<std::string, std::string> env = {}) {
     std::vector<std::string> args{"--package", saver};
     args.insert(args.end(), modeArgs.begin(), modeArgs.end());
     env["XDG_CONFIG_HOME"] = config.Path();
-    const std::string log = src / "player.log";
-    PlayerProcess player(args, env, log);
+    return std::make_unique<PlayerProcess>(args, env, log);
+  }
+
+  // The player's settings dialog once it is up, or "" when none came.
+  std::string DialogWindow(PlayerProcess& player) {
     std::string window;
     PlayerProcess::WaitUntil(
         [&] {
@@ -69,8 +74,18 @@ class ConfigureTest : public ::testing::Test {
         },
         10s);
     EXPECT_FALSE(window.empty()) << "no settings dialog; the player said: " << ReadFileText(log);
+    if (!window.empty()) window.pop_back();  // the line end
+    return window;
+  }
+
+  // Starts the player with modeArgs (and env added to its environment), waits for its dialog
+  // and presses key in it; gives the player's exit code.
+  int AnswerDialog(const std::vector<std::string>& modeArgs, const std::string& key,
+                   std::map<std::string, std::string> env = {}) {
+    std::unique_ptr<PlayerProcess> started = StartPlayer(modeArgs, std::move(env));
+    PlayerProcess& player = *started;
+    const std::string window = DialogWindow(player);
     if (window.empty()) return -1;
-    window.pop_back();  // the line end
     // Keys go to the focused window, and other tests may move the focus at the same time: press
     // again if the dialog is still there.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -85,8 +100,9 @@ class ConfigureTest : public ::testing::Test {
     return IniFile(settingsFile).ReadString(section, key, "<missing>");
   }
 
-  ScratchDirectory src, config;
+  ScratchDirectory src, config, runtime;
   std::string saver = src / "Harbour.scr";
+  std::string log = src / "player.log";
   std::string settingsFile = config / "morvalesaver/screensaverusersettingHarbour.ini";
 };
 
@@ -95,6 +111,20 @@ TEST_F(ConfigureTest, EscClosesTheDialogLeavingAFileWithOnlyTheIdentity) {
   EXPECT_EQ(Setting("Identify", "Id"), "harbour-2");
   EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "<missing>");
   EXPECT_EQ(Setting("ExitOption", "ExitOnKeyPress"), "<missing>");
+}
+
+// The session ending (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) closes the dialog as Cancel does: exit
+// 0, the viewer's settings untouched, no scratch file left.
+TEST_F(ConfigureTest, ATerminationSignalClosesTheDialogAsCancelDoes) {
+  ::chmod(runtime.Path().c_str(), 0700);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    std::unique_ptr<PlayerProcess> player = StartPlayer({"/c"}, {{"XDG_RUNTIME_DIR", runtime.Path()}});
+    ASSERT_FALSE(DialogWindow(*player).empty()) << signal;
+    ASSERT_TRUE(player->Signal(signal));
+    EXPECT_EQ(player->WaitForExit(), 0) << "signal " << signal << "; the player said: " << ReadFileText(log);
+    EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "<missing>");
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path())) << "signal " << signal;
+  }
 }
 
 TEST_F(ConfigureTest, OkWithoutAParameterStoresThePackageDefaultsOverAnotherBuildsFile) {

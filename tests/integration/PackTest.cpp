@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +272,49 @@ TEST_F(PackTest, ListAndExtractRefuseWhatIsNoSoundPackage) {
               std::string::npos)
         << r.output;
   }
+}
+
+// Extracting never writes through a link and never mixes into a directory with files in it.
+TEST_F(PackTest, ExtractGoesOnlyIntoANewOrEmptyDirectory) {
+  const std::string saver = out / "show.scr";
+  ASSERT_EQ(RunCommand(kPack + " build " + Quote(source) + " " + Quote(saver) + " --bare").exitCode, 0);
+  ScratchDirectory elsewhere;
+  const std::string kept = elsewhere.Write("mine.txt", "mine");
+
+  struct Case {
+    const char* dir;
+    std::function<void(const std::string&)> plant;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"planted", [&](const std::string& d) {
+         fs::create_directory(d);
+         fs::create_directory_symlink(elsewhere.Path(), d + "/pictures");
+       }, "is not empty"},
+      {"full", [&](const std::string& d) {
+         fs::create_directory(d);
+         std::ofstream(d + "/old.txt") << "old";
+       }, "is not empty"},
+      {"link", [&](const std::string& d) { fs::create_directory_symlink(elsewhere.Path(), d); },
+       "is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = out / c.dir;
+    c.plant(dir);
+    Result r = RunCommand(kPack + " extract " + Quote(saver) + " " + Quote(dir));
+    EXPECT_EQ(r.exitCode, 1) << c.dir << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.dir << ": " << r.output;
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(elsewhere.Path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"mine.txt"});
+  EXPECT_EQ(ReadFileText(kept), "mine");
+  EXPECT_FALSE(fs::exists(out / "full/screensaversetup.ini"));
+
+  fs::create_directory(out / "empty");
+  Result r = RunCommand(kPack + " extract " + Quote(saver) + " " + Quote(out / "empty"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_TRUE(fs::exists(out / "empty/pictures/Picture0.jpg"));
 }
 
 TEST(PlayerCommandLine, HelpAndBadOptions) {

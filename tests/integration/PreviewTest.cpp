@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -29,7 +30,9 @@ using namespace std::chrono_literals;
 // The preview area of a pretend control panel: a top-level window of the test's own.
 class HostWindow {
  public:
-  HostWindow(int width, int height) : display_(XOpenDisplay(nullptr)) {
+  HostWindow(int width, int height) {
+    // A busy X server may refuse a new client for a moment, as the player also allows for.
+    PlayerProcess::WaitUntil([&] { return (display_ = XOpenDisplay(nullptr)) != nullptr; }, 3s);
     if (!display_) return;
     // The preview's window may go at any moment; a failed request shows in the results.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -84,7 +87,7 @@ class HostWindow {
   }
 
  private:
-  Display* display_;
+  Display* display_ = nullptr;
   ::Window window_ = 0;
 };
 
@@ -190,6 +193,22 @@ TEST_F(PreviewTest, WithoutAUsablePreviewImageTheBuiltInPictureIsDrawn) {
     host.Destroy();
     EXPECT_EQ(process->WaitForExit(), 0) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(runtime.Path())) << c.what;
+  }
+}
+
+// A session that ends sends its programs SIGTERM (or SIGHUP, or the user SIGINT): the preview
+// closes cleanly, its window gone from the host's area, nothing left behind.
+TEST_F(PreviewTest, ATerminationSignalEndsThePreviewCleanly) {
+  const std::string saver = MakeScreensaver("", "");
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    HostWindow host(80, 60);
+    ASSERT_TRUE(host.Ok());
+    ASSERT_FALSE(ShowPreview(saver, host, 80, 60).Empty()) << signal;
+    ASSERT_TRUE(process->Signal(signal));
+    EXPECT_EQ(process->WaitForExit(), 0) << "signal " << signal;
+    EXPECT_EQ(host.Child(), 0u) << "signal " << signal;
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.Path()));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
   }
 }
 

@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ TEST(Manifest, CountsAreClampedAndBooleansAreNumbers) {
       {"[Picture]\nImageCount=150\n", 99, 0},
       {"[Picture]\nImageCount=99\n", 99, 0},
       {"[Picture]\nImageCount=-4\n[Music]\nMusicCount=-1\n[Musics]\nMusic1Size=5\n", 0, 0},
-      {"[Music]\nMusicCount=3\n[Musics]\nMusic1Size=5\nMusic3Type=.mp3\n", 0, 3},
+      // Music 2 is named by no key: nothing to play, so it is not listed.
+      {"[Music]\nMusicCount=3\n[Musics]\nMusic1Size=5\nMusic3Type=.mp3\n", 0, 2},
       // No endless loop for a count far beyond the music files the manifest names.
       {"[Music]\nMusicCount=2147483647\n[Musics]\nMusic1Size=5\nMusic2Size=6\n", 0, 2},
       {"[Music]\nMusicCount=5\n", 0, 0},
@@ -119,6 +121,42 @@ TEST(Manifest, CountsAreClampedAndBooleansAreNumbers) {
   EXPECT_TRUE(words.ExitOption.ExitOnKeyPress);
   EXPECT_FALSE(words.Picture.ClearOldImage);
   EXPECT_FALSE(words.Picture.ShowImageRandomly);
+}
+
+// A count far beyond what the manifest names must cost no more than the keys that are there:
+// the hostile 1 KB package once built 2^31 entries (minutes, gigabytes, then bad_alloc).
+TEST(Manifest, OnlyMusicFilesSomeKeyNamesAreListed) {
+  struct Case {
+    const char* text;
+    ManifestKind kind;
+    std::vector<int> numbers;
+  };
+  const Case cases[] = {
+      {"[Music]\nMusicCount=2147483647\n[Musics]\nMusic2147483647Size=1\n", ManifestKind::Package,
+       {2147483647}},
+      {"[Music]\nMusicCount=100000000\n[Musics]\nMusic100000000Type=.mp3\nMusic7Size=3\n",
+       ManifestKind::Package, {7, 100000000}},
+      // Above the count, a leading zero, a number past 32 bits, another kind's key or suffix.
+      {"[Music]\nMusicCount=5\n[Musics]\nMusic6Size=1\nMusic01Size=1\nMusic99999999999Size=1\n"
+       "Music2=/a.mp3\nMusic3Sound=1\nmusic4size=2\nMusic5Type=.mp3\nMusic5Size=1\n",
+       ManifestKind::Package, {4, 5}},
+      {"[Music]\nMusicCount=2147483647\n[Musics]\nMusic2147483647=/far.mp3\nMusic3Size=4\nMusic1=/a.mp3\n",
+       ManifestKind::TestRun, {1, 2147483647}},
+  };
+  for (const Case& c : cases) {
+    const Manifest m = Read(c.text, c.kind);
+    std::vector<int> numbers;
+    for (const ManifestMusic& music : m.Musics) numbers.push_back(music.Number);
+    EXPECT_EQ(numbers, c.numbers) << c.text;
+    EXPECT_EQ(m.Music.MusicCount, static_cast<int>(c.numbers.size())) << c.text;
+  }
+  const Manifest far = Read("[Music]\nMusicCount=2147483647\n[Musics]\nMusic2147483647Size=1\n"
+                            "Music2147483647Type=.ogg\n");
+  ASSERT_EQ(far.Musics.size(), 1u);
+  EXPECT_EQ(far.Musics[0].Size, 1);
+  EXPECT_EQ(far.Musics[0].Type, ".ogg");
+  EXPECT_EQ(Read("[Music]\nMusicCount=2\n[Musics]\nMusic2=/two.mp3\nMusic1=/one.mp3\n",
+                 ManifestKind::TestRun).Musics[1].Path, "/two.mp3");
 }
 
 TEST(Manifest, TransitionFlagsAndStepDefaults) {

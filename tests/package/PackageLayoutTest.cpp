@@ -67,6 +67,16 @@ TEST(PackageLayout, EveryKindOfStoredFileInItsOrder) {
   EXPECT_EQ(LayOutPackage(m, 100, LayoutExtent::Customize).size(), 3u);
 }
 
+// Music files keep their own numbers when lower numbers are named by no key.
+TEST(PackageLayout, AMusicFileKeepsItsNumberPastUnnamedOnes) {
+  Manifest m = Package(
+      "[Music]\nMusicCount=2147483647\n[Musics]\nMusic2147483647Size=1\nMusic2147483647Type=.ogg\n"
+      "Music3Size=2\nMusic3Type=.mp3\n");
+  ExpectLayout(LayOutPackage(m, 100, LayoutExtent::Everything),
+               {{StoredFileRole::Music, 3, 98, 2, "musics/Music3.mp3"},
+                {StoredFileRole::Music, 2147483647, 97, 1, "musics/Music2147483647.ogg"}});
+}
+
 TEST(PackageLayout, ABackgroundSizeCountsOnlyWithBackgroundMod2) {
   Manifest m = Package(
       "[Music]\nMusicCount=1\n[Musics]\nMusic1Size=4\nMusic1Type=.mp3\n"

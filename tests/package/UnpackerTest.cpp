@@ -1,8 +1,11 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,59 @@ TEST_F(UnpackerTest, ADamagedPackageFailsBeforeWritingAnything) {
     EXPECT_EQ(std::string(e.what()), "package is damaged: File1DiskSize 9999 reaches before the start of the file");
   }
   EXPECT_FALSE(fs::exists(work));
+}
+
+// Makes every write past `bytes` in one file fail, as a full disk does, while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the process
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(UnpackerTest, AWriteThatFailsHalfWayLeavesNoWorkDirectory) {
+  PackageBytes p = FullPackage();
+  const std::string big(256 * 1024, 'P');
+  p.manifest.replace(p.manifest.find("File0DiskSize=4"), 15, "File0DiskSize=" + std::to_string(big.size()));
+  p.stored[5] = big;  // picture 0, after the music, background and splash have been written
+  const std::string package = Write(p);
+  try {
+    FileSizeLimit full(64 * 1024);
+    UnpackForShow(package, work);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("Picture0.jpg"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(work));
+}
+
+// What a failed write leaves in a directory of the caller's: nothing it wrote. A link planted
+// for a subdirectory is not written through.
+TEST_F(UnpackerTest, WritingStoredFilesNeverGoesThroughALinkAndTakesBackWhatItWrote) {
+  PackageBytes p = FullPackage();
+  PackageReader reader(Write(p));
+  const Manifest m = ReadManifest(ProfileText(reader.ReadManifest()), ManifestKind::Package);
+  const std::vector<StoredFile> files = LayOutPackage(m, reader.ManifestStart(), LayoutExtent::Everything);
+  ScratchDirectory elsewhere;
+  ScratchDirectory into;
+  ASSERT_EQ(::symlink(elsewhere.Path().c_str(), (into / "pictures").c_str()), 0);
+  EXPECT_THROW(WriteStoredFiles(reader, files, into.Path()), std::runtime_error);
+  EXPECT_TRUE(fs::is_empty(elsewhere.Path()));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(into.Path())) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"pictures"});  // only the link that was there
 }
 
 TEST_F(UnpackerTest, MorePicturesThanStoredIsAnError) {

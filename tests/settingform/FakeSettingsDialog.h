@@ -26,6 +26,7 @@ class FakeSettingsDialog final : public SettingsDialog {
   void SetSettingsEnabled(bool enabled) override { settingsEnabled = enabled; }
   void ShowError(const std::string& message) override { errors.push_back(message); }
   DialogResult RunModal() override { return DialogResult::Cancel; }
+  void EndModal() override {}
 
   bool firstTabSelected = false;
   Bitmap banner;
