@@ -39,6 +39,9 @@ class Window {
   std::function<void(Point screenPos)> OnMouseMove;
   std::function<void()> OnDeactivate;
   std::function<void()> OnClose;
+  // The system is ending the session (Windows): the process may be ended as soon as this
+  // returns, so the owner finishes its teardown inside it. OnClose has run already.
+  std::function<void()> OnEndSession;
   std::function<void()> OnResize;
   std::function<void()> OnMouseEnter;  // the pointer came over the client area
   std::function<void()> OnMouseLeave;  // the pointer left it

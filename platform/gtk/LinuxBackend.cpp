@@ -10,7 +10,7 @@
 
 #include "platform/Backend.h"
 #include "platform/gst/GstMediaPlayer.h"
-#include "platform/gst/SilentMediaPlayer.h"
+#include "platform/SilentMediaPlayer.h"
 #include "platform/gtk/GlibEventLoop.h"
 #include "platform/gtk/GtkBitmapWindow.h"
 #include "platform/gtk/LoadingScreen.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "raster/ClipSpans.h"
+#include "raster/CoverageBlend.h"
 
 namespace morvale {
 
@@ -119,18 +119,7 @@ void PangoTextRenderer::TextOut(Bitmap& dest, int x, int y, const Font& font, co
   const unsigned char* coverage = cairo_image_surface_get_data(mask);
   const int maskStride = cairo_image_surface_get_stride(mask);
 
-  const unsigned colour[3] = {BlueOf(font.color), GreenOf(font.color), RedOf(font.color)};
-  ForEachClippedSpan(dest.Clip(), visible, [&](int spanTop, int spanBottom, int spanLeft, int spanRight) {
-    for (int row = spanTop; row < spanBottom; ++row) {
-      const unsigned char* a = coverage + std::size_t(row - visible.top) * std::size_t(maskStride) + (spanLeft - visible.left);
-      std::uint8_t* p = dest.Row(row) + std::size_t(spanLeft) * 3;
-      for (int col = spanLeft; col < spanRight; ++col, ++a, p += 3) {
-        const unsigned alpha = *a;
-        if (alpha == 0) continue;
-        for (int k = 0; k < 3; ++k) p[k] = std::uint8_t((p[k] * (255 - alpha) + colour[k] * alpha + 127) / 255);
-      }
-    }
-  });
+  BlendCoverage(dest, visible, coverage, std::size_t(maskStride), font.color);
   cairo_surface_destroy(mask);
 }
 

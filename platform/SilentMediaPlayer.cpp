@@ -1,4 +1,4 @@
-#include "platform/gst/SilentMediaPlayer.h"
+#include "platform/SilentMediaPlayer.h"
 
 namespace morvale {
 

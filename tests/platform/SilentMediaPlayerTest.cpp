@@ -1,5 +1,5 @@
-// The player the show falls back on without GStreamer: every file ends at once, from the loop.
-#include "platform/gst/SilentMediaPlayer.h"
+// The player the show falls back on without sound: every file ends at once, from the loop.
+#include "platform/SilentMediaPlayer.h"
 
 #include <gtest/gtest.h>
 

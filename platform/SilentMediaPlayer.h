@@ -1,7 +1,7 @@
 #pragma once
-// The player the show falls back on when GStreamer cannot be set up: it plays nothing, and
-// every file it is asked to play ends at once, as a file a player cannot play does, so the
-// show and its playlist go on without sound.
+// The player the show falls back on when the system's sound cannot be set up: it plays
+// nothing, and every file it is asked to play ends at once, as a file a player cannot play
+// does, so the show and its playlist go on without sound.
 #include <string>
 
 #include "platform/EventLoop.h"

@@ -1,0 +1,54 @@
+#include "platform/win32/LoadingScreen.h"
+
+#include <stdexcept>
+
+#include "platform/win32/Win32BitmapWindow.h"
+
+namespace morvale {
+namespace {
+
+constexpr wchar_t kLoadingClass[] = L"MorvaleSaverLoading";
+constexpr wchar_t kLoadingText[] = L"Loading in progress...";
+
+}  // namespace
+
+LRESULT CALLBACK Win32LoadingScreen::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+  // White bold Verdana, 16 pixels high, in a 241 x 21 field at (24, 24).
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  HFONT font = CreateFontW(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
+  HGDIOBJ old = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  RECT field{24, 24, 24 + 241, 24 + 21};
+  DrawTextW(dc, kLoadingText, -1, &field, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+Win32LoadingScreen::Win32LoadingScreen() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  wc.lpszClassName = kLoadingClass;
+  RegisterClassExW(&wc);
+  const RECT m = PointerMonitorRect();
+  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kLoadingClass, L"Loading", WS_POPUP | WS_VISIBLE,
+                          m.left, m.top, m.right - m.left, m.bottom - m.top, nullptr, nullptr,
+                          wc.hInstance, nullptr);
+  if (!hwnd_) throw std::runtime_error("cannot create the loading screen");
+  // On the screen before any slow work starts.
+  UpdateWindow(hwnd_);
+  GdiFlush();
+}
+
+Win32LoadingScreen::~Win32LoadingScreen() { DestroyWindow(hwnd_); }
+
+}  // namespace morvale

@@ -1,0 +1,23 @@
+#pragma once
+// The black "Loading in progress..." screen over the monitor the pointer is on, painted before
+// the constructor returns, topmost, without a taskbar button.
+#include "platform/win32/Win32.h"
+
+#include "platform/Backend.h"
+
+namespace morvale {
+
+class Win32LoadingScreen final : public BackendHold {
+ public:
+  Win32LoadingScreen();
+  ~Win32LoadingScreen() override;
+  Win32LoadingScreen(const Win32LoadingScreen&) = delete;
+  Win32LoadingScreen& operator=(const Win32LoadingScreen&) = delete;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND hwnd_ = nullptr;
+};
+
+}  // namespace morvale

@@ -1,0 +1,96 @@
+// The Windows backend: everything platform/Backend.h asks of a backend, made here from the
+// Win32 pieces of this folder. Sound is silent for now: every file ends at once, so the show
+// and its playlist go on.
+#include "platform/win32/Win32.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/Backend.h"
+#include "platform/SilentMediaPlayer.h"
+#include "platform/win32/ConsoleControlWatch.h"
+#include "platform/win32/GdiTextRenderer.h"
+#include "platform/win32/LoadingScreen.h"
+#include "platform/win32/WideText.h"
+#include "platform/win32/Win32BitmapWindow.h"
+#include "platform/win32/Win32EventLoop.h"
+
+namespace morvale {
+
+bool InitBackend() {
+  // Real pixels: the show covers the monitor one frame pixel to one screen pixel.
+  SetProcessDPIAware();
+  return true;
+}
+
+std::unique_ptr<EventLoop> CreateEventLoop() { return std::make_unique<Win32EventLoop>(); }
+
+std::unique_ptr<TextRenderer> CreateTextRenderer() { return std::make_unique<GdiTextRenderer>(); }
+
+std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* title) {
+  WindowPlacement placement;
+  placement.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  RECT frame{0, 0, width, height};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  OffsetRect(&frame, 40 - frame.left, 40 - frame.top);
+  placement.frame = frame;
+  return std::make_unique<Win32BitmapWindow>(placement, title ? title : "");
+}
+
+std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
+  return std::make_unique<SilentMediaPlayer>(loop);
+}
+
+std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
+  MessageBoxW(nullptr, L"The settings dialog of this screen saver is not available on Windows yet.",
+              L"Screen Saver", MB_OK | MB_ICONINFORMATION);
+  return nullptr;
+}
+
+AddressLauncher CreateAddressLauncher() {
+  return [](const std::string& address) {
+    // The "open" verb with the address as the file: the shell's default handler, no command line.
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32) return true;
+    std::fprintf(stderr, "morvalesaver: no handler for the address %s\n", address.c_str());
+    return false;
+  };
+}
+
+std::optional<Rect> PreviewParentRect(std::uint64_t) {
+  // The control panel's preview comes with the next step of the Windows port.
+  return std::nullopt;
+}
+
+void RunPreviewWindow(std::uint64_t, const Bitmap&) {
+  throw std::runtime_error("the preview is not available on Windows yet");
+}
+
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop&) { return std::make_unique<Win32LoadingScreen>(); }
+
+std::unique_ptr<Window> CreateShowWindow(const char* title) {
+  // A popup over the whole monitor: above the others, no taskbar button, the keyboard's focus.
+  WindowPlacement placement;
+  placement.style = WS_POPUP | WS_VISIBLE;
+  placement.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  placement.frame = PointerMonitorRect();
+  auto window = std::make_unique<Win32BitmapWindow>(placement, title ? title : "");
+  SetForegroundWindow(window->Handle());
+  SetFocus(window->Handle());
+  return window;
+}
+
+std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long) {
+  throw std::runtime_error("drawing the show into another program's window is not available on Windows");
+}
+
+std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal) {
+  return std::make_unique<ConsoleControlWatch>(std::move(onSignal));
+}
+
+}  // namespace morvale
