@@ -1,0 +1,226 @@
+// The Windows screen saver built from the same source: the x86-64 .scr in show mode under
+// wine64 on the test's X server puts the same pixels on the screen as the Linux player does
+// with the same package, ends on Esc and on a click with exit code 0, leaves no work directory
+// and reads the viewer's settings from %APPDATA%. The i686 .scr, the one to ship, is checked
+// as a file: a 32-bit GUI program that needs nothing but Windows' own DLLs.
+//
+// ./run windows-test builds both and runs these with MORVALE_WIN64_DIR, MORVALE_WIN32_DIR and a
+// fresh WINEPREFIX; without them the tests are skipped.
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "integration/PlayerProcess.h"
+#include "platform/FileSystem.h"
+#include "support/BmpWriter.h"
+#include "support/ImageFixtures.h"
+#include "support/ScratchDirectory.h"
+
+// Last: it brings Xlib's macros.
+#include "integration/XScreen.h"
+
+namespace morvale::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kBin = MORVALE_BIN_DIR;
+constexpr TColor kBackground = RGB(20, 40, 80);
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// What a command prints on stdout.
+std::string Output(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  std::array<char, 4096> buffer;
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) out.append(buffer.data(), n);
+  return out;
+}
+
+// The user's folder inside the Wine prefix (drive_c/users/NAME), where %TEMP% and %APPDATA% lie.
+std::string WineUserDirectory(const std::string& prefix) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(prefix + "/drive_c/users", ec))
+    if (entry.is_directory() && entry.path().filename() != "Public") return entry.path().string();
+  return {};
+}
+
+int DifferingPixels(const Bitmap& a, const Bitmap& b, Point& first) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int differing = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      if (PixelAt(a, x, y) != PixelAt(b, x, y) && differing++ == 0) first = {x, y};
+  return differing;
+}
+
+class WindowsShow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win64_ = Environment("MORVALE_WIN64_DIR");
+    prefix_ = Environment("WINEPREFIX");
+    if (win64_.empty() || prefix_.empty()) GTEST_SKIP() << "needs ./run windows-test";
+    if (!std::getenv("DISPLAY") || !screen.Open()) GTEST_SKIP() << "needs an X server";
+    userDir_ = WineUserDirectory(prefix_);
+    ASSERT_FALSE(userDir_.empty()) << "no user folder in the Wine prefix " << prefix_;
+    wineEnv = {{"WINELOADER", kWine}, {"WINEPREFIX", prefix_}, {"WINEDEBUG", "-all"}};
+    std::error_code ec;
+    fs::remove(SettingsFile(), ec);
+  }
+
+  // Wine keeps %TEMP% in the user's folder itself.
+  std::string WorkDirectory() const { return userDir_ + "/Temp/MorvaleSaver/screensavertempdirectory"; }
+  std::string SettingsFile() const {
+    return userDir_ + "/AppData/Roaming/MorvaleSaver/screensaverusersettingSunset.ini";
+  }
+
+  // A Windows screen saver of one JPEG picture, stretched over the background colour without a
+  // transition, made by the Linux morvale-pack onto the x86-64 player.
+  std::string BuildSaver() {
+    Bitmap picture(320, 200);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 320; ++x) {
+        std::uint8_t* p = picture.Row(y) + 3 * x;
+        p[0] = std::uint8_t(x * 255 / 319);
+        p[1] = std::uint8_t(y * 255 / 199);
+        p[2] = std::uint8_t((x * y) % 251);
+      }
+    WriteFile(dir / "picture0.jpg", EncodeJpeg(picture, false, 85));
+    dir.Write("source.ini", "[Identify]\nId=win-test\n[Background]\nBackgroundColor=" +
+                                std::to_string(kBackground) +
+                                "\n[ExitOption]\nExitOnKeyPress=1\nExitOnMouseClick=1\n"
+                                "[Picture]\nShowImageRandomly=0\nImageCount=1\n[Pictures]\n"
+                                "File0=picture0.jpg\nFile0Size=1\nFile0TransitionMode=-2\n"
+                                "File0SceneDuration=60\n");
+    const std::string saver = dir / "Sunset.scr";
+    const std::string command = kBin + "/morvale-pack build " + (dir / "source.ini") + " " + saver +
+                                " --player " + win64_ + "/morvalesaver.scr >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return saver;
+  }
+
+  std::unique_ptr<ChildProcess> StartWindowsShow(const std::string& saver) {
+    auto show = std::make_unique<ChildProcess>(std::vector<std::string>{kWine, saver, "/s"}, wineEnv,
+                                               dir / "wine.log");
+    EXPECT_TRUE(show->Started());
+    // Wine starts slowly the first time; the background comes before the picture.
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return screen.Centre() == kBackground; }, 60s))
+        << ReadFileText(dir / "wine.log");
+    return show;
+  }
+
+  static void Xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0); }
+
+  ScratchDirectory dir;
+  XScreen screen;
+  std::map<std::string, std::string> wineEnv;
+  std::string win64_, prefix_, userDir_;
+};
+
+TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
+  const std::string saver = BuildSaver();
+
+  // The Linux player's screen with the same package.
+  Bitmap linuxShot;
+  {
+    fs::create_directories(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+    PlayerProcess show({"/s", "--package", saver},
+                       {{"XDG_RUNTIME_DIR", dir / "run"}, {"XDG_CONFIG_HOME", dir / "config"},
+                        {"MORVALE_AUDIO_SINK", "fakesink sync=true"}});
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kBackground; }, 10s));
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() != kBackground; }, 10s));
+    std::this_thread::sleep_for(300ms);
+    linuxShot = screen.Shot();
+    Xdotool("key Escape");
+    ASSERT_EQ(show.WaitForExit(), 0);
+  }
+
+  auto show = StartWindowsShow(saver);
+  EXPECT_TRUE(DirectoryExists(WorkDirectory()));
+  Point first{-1, -1};
+  Bitmap shot;
+  const bool same = ChildProcess::WaitUntil(
+      [&] {
+        if (screen.Centre() == kBackground) return false;
+        shot = screen.Shot();
+        return DifferingPixels(shot, linuxShot, first) == 0;
+      },
+      15s);
+  if (!same) {
+    const int differing = DifferingPixels(shot, linuxShot, first);
+    ADD_FAILURE() << differing << " pixels differ from the Linux player's screen, the first at " << first.x
+                  << "," << first.y << ": " << PixelAt(shot, first.x, first.y) << " instead of "
+                  << PixelAt(linuxShot, first.x, first.y);
+  }
+
+  Xdotool("key Escape");
+  EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+  EXPECT_FALSE(fs::exists(WorkDirectory()));
+}
+
+TEST_F(WindowsShow, ClickEndsIt) {
+  auto show = StartWindowsShow(BuildSaver());
+  Xdotool("click 1");
+  EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+  EXPECT_FALSE(fs::exists(WorkDirectory()));
+}
+
+TEST_F(WindowsShow, ViewerSettingsComeFromAppData) {
+  const std::string saver = BuildSaver();
+  // The viewer turned key presses off, where the package lets them end the show.
+  fs::create_directories(fs::path(SettingsFile()).parent_path());
+  WriteFileText(SettingsFile(), "[Identify]\r\nId=win-test\r\n[ExitOption]\r\nExitOnKeyPress=0\r\n");
+  auto show = StartWindowsShow(saver);
+  Xdotool("key a");
+  std::this_thread::sleep_for(700ms);
+  EXPECT_TRUE(show->Running()) << "a key ended the show the viewer's settings keep going";
+  Xdotool("key Escape");
+  EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+  EXPECT_TRUE(fs::exists(SettingsFile())) << "the show never changes the viewer's settings";
+}
+
+// The .scr to ship: PE32 (i686), the Windows GUI subsystem, imports from system DLLs only.
+TEST(WindowsBuild, I686ScreenSaverIsAGuiProgramImportingSystemDllsOnly) {
+  const std::string win32 = Environment("MORVALE_WIN32_DIR");
+  if (win32.empty()) GTEST_SKIP() << "needs ./run windows-test";
+  const std::string scr = win32 + "/morvalesaver.scr";
+  ASSERT_TRUE(fs::exists(scr));
+  const std::string dump = Output("x86_64-w64-mingw32-objdump -p '" + scr + "'");
+  EXPECT_NE(dump.find("file format pei-i386"), std::string::npos);
+  EXPECT_NE(dump.find("(Windows GUI)"), std::string::npos);
+
+  const std::set<std::string> system{"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
+                                     "advapi32.dll", "winmm.dll",   "msvcrt.dll"};
+  std::set<std::string> imported;
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("DLL Name: ");
+    if (at == std::string::npos) continue;
+    std::string name = line.substr(at + 10);
+    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+    imported.insert(name);
+  }
+  EXPECT_TRUE(imported.count("kernel32.dll"));
+  for (const std::string& dll : imported) EXPECT_TRUE(system.count(dll)) << "imports " << dll;
+}
+
+}  // namespace
+}  // namespace morvale::test

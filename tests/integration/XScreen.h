@@ -1,0 +1,161 @@
+#pragma once
+// The test's own connection to the X server the player draws on: screenshots, pixels, the
+// top-level windows, and windows of the test's own (as xscreensaver makes one for a module).
+#include <cstdint>
+#include <string>
+
+#include "raster/Bitmap.h"
+
+// Last: Xlib's macros would clash with names above.
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace morvale::test {
+
+class XScreen {
+ public:
+  explicit XScreen(const char* name = nullptr) : display_(XOpenDisplay(name)) {}
+  ~XScreen() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool Open() const { return display_ != nullptr; }
+  int Width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+  int Height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+  Bitmap Shot() const {
+    const int w = Width(), h = Height();
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, w, h, AllPlanes, ZPixmap);
+    Bitmap shot(w, h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        std::uint8_t* d = shot.Row(y) + 3 * x;
+        d[0] = p & 0xFF;
+        d[1] = (p >> 8) & 0xFF;
+        d[2] = (p >> 16) & 0xFF;
+      }
+    XDestroyImage(image);
+    return shot;
+  }
+  TColor Centre() const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), Width() / 2, Height() / 2, 1, 1,
+                              AllPlanes, ZPixmap);
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  // Whether a top-level window of that name is mapped.
+  bool HasWindow(const std::string& name) const {
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* title = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display_, children[i], &title) && title) {
+        found = name == title && XGetWindowAttributes(display_, children[i], &attributes) &&
+                attributes.map_state == IsViewable;
+        XFree(title);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+  // A mapped top-level window of the test's own, as xscreensaver makes one for its module.
+  ::Window MakeWindow(int width, int height, int x = 0, const char* name = nullptr) {
+    const ::Window w = XCreateSimpleWindow(display_, DefaultRootWindow(display_), x, 0, width,
+                                           height, 0, 0, 0);
+    if (name) XStoreName(display_, w, name);
+    XMapWindow(display_, w);
+    XSync(display_, False);
+    return w;
+  }
+  void Focus(::Window w) {
+    XSetInputFocus(display_, w, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+  // The name of the window with the keyboard focus, or of its nearest named ancestor.
+  std::string FocusedName() const {
+    ::Window w = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &w, &revert);
+    while (w != 0 && w != PointerRoot && w != DefaultRootWindow(display_)) {
+      char* title = nullptr;
+      if (XFetchName(display_, w, &title) && title) {
+        std::string name = title;
+        XFree(title);
+        return name;
+      }
+      ::Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, w, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      w = parent;
+    }
+    return {};
+  }
+  // The X resources, as xrdb sets them; programs read them when they connect.
+  void SetResources(const std::string& text) {
+    XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
+                    int(text.size()));
+    XSync(display_, False);
+  }
+  // Whether a window manager has announced itself on the root window.
+  bool HasWindowManager() const {
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, AnyPropertyType,
+                       &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return items > 0;
+  }
+  // Pixels of colour c inside r of the screen.
+  int CountColour(const Rect& r, TColor c) const {
+    XImage* image = XGetImage(display_, DefaultRootWindow(display_), r.left, r.top, r.Width(),
+                              r.Height(), AllPlanes, ZPixmap);
+    int n = 0;
+    for (int y = 0; y < r.Height(); ++y)
+      for (int x = 0; x < r.Width(); ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        n += RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) == c;
+      }
+    XDestroyImage(image);
+    return n;
+  }
+  void DestroyWindow(::Window w) {
+    XDestroyWindow(display_, w);
+    XSync(display_, False);
+  }
+  TColor PixelOf(::Window w, int x, int y) const {
+    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0;
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  int MappedWindows() const {
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    int mapped = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+        ++mapped;
+    }
+    if (children) XFree(children);
+    return mapped;
+  }
+
+ private:
+  Display* display_;
+};
+
+}  // namespace morvale::test
