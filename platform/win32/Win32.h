@@ -12,3 +12,5 @@
 #undef RGB
 // TextRenderer::TextOut is ours; GDI's is ExtTextOutW here.
 #undef TextOut
+// The file service's ReplaceFile is ours; Win32's is ReplaceFileW.
+#undef ReplaceFile

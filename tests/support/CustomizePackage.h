@@ -68,7 +68,7 @@ inline std::string SolidJpeg(int width, int height, std::uint8_t r, std::uint8_t
 // Names of the entries of a directory, for "nothing left behind" checks.
 inline std::vector<std::string> EntriesOf(const std::filesystem::path& path) {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(path)) names.push_back(e.path().filename().string());
   return names;
 }
 
