@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/win32/WindowClass.h"
+
 namespace morvale {
 namespace {
 
@@ -17,13 +19,9 @@ std::atomic<ConsoleControlWatch*> activeWatch{nullptr};
 }  // namespace
 
 ConsoleControlWatch::ConsoleControlWatch(std::function<void()> onEvent) : onEvent_(std::move(onEvent)) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kWatchClass;
-  RegisterClassExW(&wc);
-  window_ = CreateWindowExW(0, kWatchClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  RegisterWindowClass(kWatchClass, WindowProc, false);
+  window_ = CreateWindowExW(0, kWatchClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
   finished_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (!window_ || !finished_) throw std::runtime_error("cannot watch the console's control events");
   SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "platform/Backend.h"
+#include "screensaver/RunModeBackend.h"
 
 namespace morvale {
 

@@ -8,6 +8,7 @@
 #include "raster/ClipSpans.h"
 #include "raster/CoverageBlend.h"
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowClass.h"
 
 namespace morvale {
 namespace {
@@ -69,13 +70,7 @@ void GdiTextRenderer::TextOut(Bitmap& dest, int x, int y, const Font& font, cons
   if (visible.IsEmpty()) return;
 
   // White glyphs on black in a 32-bit section of the visible part: one channel is the coverage.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = visible.Width();
-  info.bmiHeader.biHeight = -visible.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(visible.Width(), visible.Height(), 32);
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section) throw std::runtime_error("cannot make a bitmap for the caption");

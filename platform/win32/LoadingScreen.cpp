@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/win32/Win32BitmapWindow.h"
+#include "platform/win32/WindowClass.h"
 
 namespace morvale {
 namespace {
@@ -31,18 +32,11 @@ LRESULT CALLBACK Win32LoadingScreen::WindowProc(HWND hwnd, UINT message, WPARAM 
 }
 
 Win32LoadingScreen::Win32LoadingScreen() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.lpszClassName = kLoadingClass;
-  RegisterClassExW(&wc);
+  RegisterWindowClass(kLoadingClass, WindowProc, true);
   const RECT m = PointerMonitorRect();
   hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kLoadingClass, L"Loading", WS_POPUP | WS_VISIBLE,
                           m.left, m.top, m.right - m.left, m.bottom - m.top, nullptr, nullptr,
-                          wc.hInstance, nullptr);
+                          GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw std::runtime_error("cannot create the loading screen");
   // On the screen before any slow work starts.
   UpdateWindow(hwnd_);

@@ -3,7 +3,7 @@
 // the constructor returns, topmost, without a taskbar button.
 #include "platform/win32/Win32.h"
 
-#include "platform/Backend.h"
+#include "screensaver/RunModeBackend.h"
 
 namespace morvale {
 

@@ -6,23 +6,12 @@
 #include <stdexcept>
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/WindowClass.h"
 
 namespace morvale {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"MorvaleSaverWindow";
-
-void RegisterWindowClass(WNDPROC proc) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = proc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
-  wc.lpszClassName = kWindowClass;
-  RegisterClassExW(&wc);  // a second window finds the class registered
-}
 
 Rect Cut(const Rect& r, int width, int height) {
   return Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width), std::min(r.bottom, height)};
@@ -41,7 +30,7 @@ RECT PointerMonitorRect() {
 }
 
 Win32BitmapWindow::Win32BitmapWindow(const WindowPlacement& placement, const std::string& title) {
-  RegisterWindowClass(WindowProc);
+  RegisterWindowClass(kWindowClass, WindowProc, true);
   const RECT& f = placement.frame;
   hwnd_ = CreateWindowExW(placement.exStyle, kWindowClass, ToWide(title).c_str(),
                           placement.style | WS_CLIPCHILDREN, f.left, f.top, f.right - f.left,
@@ -175,13 +164,7 @@ void Win32BitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
   const Rect cut = Cut(Cut(r, width_, height_), bitmap.Width(), bitmap.Height());
   if (cut.IsEmpty()) return;
   // A top-down DIB of just the rows in question, so that no bottom-up arithmetic is involved.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = bitmap.Width();
-  info.bmiHeader.biHeight = -cut.Height();
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TopDownBitmapInfo(bitmap.Width(), cut.Height(), 24);
   HDC dc = paintDc_ ? paintDc_ : GetDC(hwnd_);
   SetDIBitsToDevice(dc, cut.left, cut.top, DWORD(cut.Width()), DWORD(cut.Height()), cut.left, 0, 0,
                     UINT(cut.Height()), bitmap.Row(cut.top), &info, DIB_RGB_COLORS);

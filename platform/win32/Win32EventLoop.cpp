@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/win32/WindowClass.h"
+
 namespace morvale {
 namespace {
 
@@ -19,14 +21,7 @@ constexpr UINT kTimerResolutionMs = 1;
 
 Win32EventLoop::Win32EventLoop() {
   QueryPerformanceFrequency(&frequency_);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kWakeClass;
-  RegisterClassExW(&wc);  // already registered by an earlier loop is fine
-  wake_ = CreateWindowExW(0, kWakeClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                          wc.hInstance, nullptr);
+  wake_ = CreateMessageWindow(kWakeClass);
   if (!wake_) throw std::runtime_error("cannot create the event loop's message window");
   timeBeginPeriod(kTimerResolutionMs);
 }

@@ -1,6 +1,6 @@
-// The Windows backend: everything platform/Backend.h asks of a backend, made here from the
-// Win32 pieces of this folder. Sound is silent for now: every file ends at once, so the show
-// and its playlist go on.
+// The Windows backend's bootstrap: everything platform/Backend.h and screensaver/RunModeBackend.h
+// ask of a backend, made from the Win32 pieces of this folder. Sound is silent for now: every
+// file ends at once, so the show and its playlist go on.
 #include "platform/win32/Win32.h"
 
 #include <shellapi.h>
@@ -18,8 +18,11 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32BitmapWindow.h"
 #include "platform/win32/Win32EventLoop.h"
+#include "screensaver/RunModeBackend.h"
 
 namespace morvale {
+
+// --- Every run mode and the tools ---
 
 bool InitBackend() {
   // Real pixels: the show covers the monitor one frame pixel to one screen pixel.
@@ -45,12 +48,6 @@ std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
   return std::make_unique<SilentMediaPlayer>(loop);
 }
 
-std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
-  MessageBoxW(nullptr, L"The settings dialog of this screen saver is not available on Windows yet.",
-              L"Screen Saver", MB_OK | MB_ICONINFORMATION);
-  return nullptr;
-}
-
 AddressLauncher CreateAddressLauncher() {
   return [](const std::string& address) {
     // The "open" verb with the address as the file: the shell's default handler, no command line.
@@ -62,6 +59,16 @@ AddressLauncher CreateAddressLauncher() {
   };
 }
 
+// --- Configure mode ---
+
+std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
+  MessageBoxW(nullptr, L"The settings dialog of this screen saver is not available on Windows yet.",
+              L"Screen Saver", MB_OK | MB_ICONINFORMATION);
+  return nullptr;
+}
+
+// --- Preview mode ---
+
 std::optional<Rect> PreviewParentRect(std::uint64_t) {
   // The control panel's preview comes with the next step of the Windows port.
   return std::nullopt;
@@ -70,6 +77,8 @@ std::optional<Rect> PreviewParentRect(std::uint64_t) {
 void RunPreviewWindow(std::uint64_t, const Bitmap&) {
   throw std::runtime_error("the preview is not available on Windows yet");
 }
+
+// --- Show mode ---
 
 std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop&) { return std::make_unique<Win32LoadingScreen>(); }
 

@@ -1,7 +1,7 @@
 // The Windows screen saver built from the same source: the x86-64 .scr in show mode under
 // wine64 on the test's X server puts the same pixels on the screen as the Linux player does
-// with the same package, ends on Esc and on a click with exit code 0, leaves no work directory
-// and reads the viewer's settings from %APPDATA%. The i686 .scr, the one to ship, is checked
+// with the same package, ends on Esc, on a click and when another program takes the activation,
+// with exit code 0, leaves no work directory and reads the viewer's settings from %APPDATA%. The i686 .scr, the one to ship, is checked
 // as a file: a 32-bit GUI program that needs nothing but Windows' own DLLs.
 //
 // ./run windows-test builds both and runs these with MORVALE_WIN64_DIR, MORVALE_WIN32_DIR and a
@@ -179,6 +179,13 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
 TEST_F(WindowsShow, ClickEndsIt) {
   auto show = StartWindowsShow(BuildSaver());
   Xdotool("click 1");
+  EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+  EXPECT_FALSE(fs::exists(WorkDirectory()));
+}
+
+TEST_F(WindowsShow, AnotherProgramTakingTheActivationEndsIt) {
+  auto show = StartWindowsShow(BuildSaver());
+  ChildProcess other({kWine, "notepad"}, wineEnv);
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
   EXPECT_FALSE(fs::exists(WorkDirectory()));
 }

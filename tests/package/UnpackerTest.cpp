@@ -1,6 +1,9 @@
+// POSIX calls make the files and links some cases need; those cases are POSIX only.
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -65,9 +68,7 @@ TEST_F(UnpackerTest, UnpacksEveryFileUnderItsName) {
     count += it->is_regular_file();
   EXPECT_EQ(count, 7u);
   EXPECT_EQ(unpacked->Files.size(), 6u);
-  struct stat st {};
-  ASSERT_EQ(::stat(work.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(PermissionsOf(work), 0700u);
 }
 
 TEST_F(UnpackerTest, NoPackageMeansNothingIsUnpacked) {
@@ -86,6 +87,7 @@ TEST_F(UnpackerTest, AStaleWorkDirectoryLeavesNothingBehind) {
   EXPECT_TRUE(fs::exists(work + "/pictures/Picture0.jpg"));
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(UnpackerTest, AWorkDirectoryThatIsALinkIsRefused) {
   ScratchDirectory target;
   const std::string victim = target.Write("important.txt", "keep me");
@@ -94,6 +96,7 @@ TEST_F(UnpackerTest, AWorkDirectoryThatIsALinkIsRefused) {
   EXPECT_EQ(ReadFileText(victim), "keep me");
   EXPECT_FALSE(fs::exists(target / "pictures"));
 }
+#endif
 
 TEST_F(UnpackerTest, ADamagedPackageFailsBeforeWritingAnything) {
   PackageBytes p = FullPackage();

@@ -1,5 +1,8 @@
+// POSIX calls make the files and links some cases need; those cases are POSIX only.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -54,6 +57,7 @@ TEST(FileNames, BaseNameAndExtensionSplitAtThePlatformsSeparators) {
 #endif
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST(Directories, TemporaryAndSettingsDirectoriesFollowTheEnvironment) {
   {
     ScopedEnv tmp("TMPDIR", "/var/tmp/x");
@@ -73,7 +77,9 @@ TEST(Directories, TemporaryAndSettingsDirectoriesFollowTheEnvironment) {
     EXPECT_EQ(SettingsDirectory(), "/home/u/.config/morvalesaver");
   }
 }
+#endif
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST(Directories, MakeDirectoriesCreatesTheMissingParents) {
   ScratchDirectory dir;
   ScopedEnv config("XDG_CONFIG_HOME", (dir / "deep/config").c_str());
@@ -84,7 +90,9 @@ TEST(Directories, MakeDirectoriesCreatesTheMissingParents) {
   const std::string file = dir.Write("file", "x");
   EXPECT_THROW(MakeDirectories(file + "/below"), std::runtime_error);
 }
+#endif
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST(Directories, APrivateDirectoryIsClosedAndNeverTakesWhatIsThere) {
   ScratchDirectory dir;
   const std::string made = dir / "private";
@@ -101,7 +109,9 @@ TEST(Directories, APrivateDirectoryIsClosedAndNeverTakesWhatIsThere) {
   EXPECT_TRUE(MakePrivateDirectoryIfMissing(dir / "second"));
   EXPECT_TRUE(DirectoryExists(dir / "second"));
 }
+#endif
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST(ProgramFile, IsThisProgramsAbsolutePath) {
   const std::string self = ProgramFilePath();
   EXPECT_EQ(self.front(), '/');
@@ -111,6 +121,8 @@ TEST(ProgramFile, IsThisProgramsAbsolutePath) {
   EXPECT_EQ(AbsolutePath("/a/b.ini"), "/a/b.ini");
 }
 
+// The POSIX rules for the private directory; Windows keeps it in the user's own temporary
+// directory (WindowsFileSystemTest).
 class PrivateDirectoryTest : public ::testing::Test {
  protected:
   ScratchDirectory dir;
@@ -152,12 +164,14 @@ TEST_F(PrivateDirectoryTest, WhatOthersCouldHavePlacedThereIsRefused) {
     std::filesystem::remove(expected);
   }
 }
+#endif
 
 class DeleteTreeTest : public ::testing::Test {
  protected:
   ScratchDirectory dir;
 };
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(DeleteTreeTest, RemovesEverythingButFollowsNoLink) {
   ScratchDirectory outside;
   const std::string kept = outside.Write("keep/precious.txt", "precious");
@@ -171,6 +185,7 @@ TEST_F(DeleteTreeTest, RemovesEverythingButFollowsNoLink) {
   EXPECT_FALSE(std::filesystem::exists(dir / "tree"));
   EXPECT_EQ(test::ReadFileText(kept), "precious");
 }
+#endif
 
 TEST_F(DeleteTreeTest, AMissingPathIsFineAndAFileIsRemoved) {
   EXPECT_TRUE(DeleteTree(dir / "never-made"));
@@ -179,6 +194,7 @@ TEST_F(DeleteTreeTest, AMissingPathIsFineAndAFileIsRemoved) {
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(DeleteTreeTest, ALinkIsRefusedAndItsTargetKept) {
   const std::string target = dir.Write("target/file.txt", "x");
   ASSERT_EQ(::symlink((dir / "target").c_str(), (dir / "link").c_str()), 0);
@@ -186,7 +202,9 @@ TEST_F(DeleteTreeTest, ALinkIsRefusedAndItsTargetKept) {
   EXPECT_TRUE(std::filesystem::exists(target));
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "link"));
 }
+#endif
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(DeleteTreeTest, ADirectoryOfAnotherUserIsRefused) {
   if (::getuid() != 0) GTEST_SKIP() << "only root can give a directory to another user";
   const std::string file = dir.Write("foreign/file.txt", "x");
@@ -194,6 +212,7 @@ TEST_F(DeleteTreeTest, ADirectoryOfAnotherUserIsRefused) {
   EXPECT_THROW(DeleteTree(dir / "foreign"), std::runtime_error);
   EXPECT_TRUE(std::filesystem::exists(file));
 }
+#endif
 
 }  // namespace
 }  // namespace morvale

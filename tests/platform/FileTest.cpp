@@ -1,5 +1,8 @@
+// POSIX calls make the files and links some cases need; those cases are POSIX only.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +72,7 @@ TEST_F(FileTest, KeepsBinaryBytesAsTheyAre) {
   EXPECT_EQ(std::string(back.begin(), back.end()), bytes);
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(FileTest, CreateReplacesAFileButNeverFollowsALink) {
   const std::string path = dir.Write("out", "old content, longer");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -94,6 +98,7 @@ TEST_F(FileTest, CreateReplacesAFileButNeverFollowsALink) {
   EXPECT_EQ(ReadFileText(target), "kept");
   EXPECT_THROW(File::Create(dir / "missing/out"), std::runtime_error);
 }
+#endif
 
 TEST_F(FileTest, AFileMovesToItsNewOwner) {
   File a = File::OpenForReading(dir.Write("a", "A"));
@@ -166,6 +171,7 @@ TEST_F(FileTest, ReplacingPutsTheNewFileInPlaceOrLeavesTheOldOne) {
   EXPECT_EQ(ReadFileText(other), "x");
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(FileTest, RemoveFileTakesFilesAndLinksOnly) {
   const std::string target = dir.Write("target", "kept");
   ASSERT_EQ(::symlink(target.c_str(), (dir / "link").c_str()), 0);
@@ -177,7 +183,9 @@ TEST_F(FileTest, RemoveFileTakesFilesAndLinksOnly) {
   EXPECT_FALSE(RemoveFile(dir / "folder"));
   EXPECT_TRUE(DirectoryExists(dir / "folder"));
 }
+#endif
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(FileTest, PermissionsAreSetExactly) {
   const std::string path = dir.Write("f", "x");
   File file = File::Create(path, 0600);
@@ -186,6 +194,7 @@ TEST_F(FileTest, PermissionsAreSetExactly) {
   EXPECT_EQ(PermissionsOf(path), 0640u);
   EXPECT_FALSE(PermissionsOf(dir / "missing"));
 }
+#endif
 
 }  // namespace
 }  // namespace morvale

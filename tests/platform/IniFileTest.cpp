@@ -1,5 +1,8 @@
+// POSIX calls make the files and links some cases need; those cases are POSIX only.
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -115,15 +118,16 @@ TEST_F(IniFileTest, AMissingFileGivesEveryDefault) {
   EXPECT_TRUE(file.ReadBool("S", "K", true));
   EXPECT_TRUE(file.ReadSections().empty());
   EXPECT_FALSE(test::ReadFileText(path).size());  // opening created nothing
-  struct stat st {};
-  EXPECT_NE(::stat(path.c_str(), &st), 0);
+  EXPECT_FALSE(FileExists(path));
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(IniFileTest, OpeningKeepsTheAbsolutePath) {
   IniFile file("relative.ini");
   EXPECT_EQ(file.FileName().front(), '/');
   EXPECT_NE(file.FileName().find("relative.ini"), std::string::npos);
 }
+#endif
 
 TEST_F(IniFileTest, WritesCreateFileSectionAndKeyAndReplaceValues) {
   IniFile file(path);
@@ -214,6 +218,7 @@ TEST_F(IniFileTest, TextThatWouldAddLinesIsRefused) {
   EXPECT_EQ(ReadFileText(path), "[S]\nK=kept\n");
 }
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(IniFileTest, ReadsSeeTheFileAsItIsNow) {
   IniFile reader(path);
   EXPECT_EQ(reader.ReadString("S", "K", "none"), "none");
@@ -237,7 +242,9 @@ TEST_F(IniFileTest, ReadsSeeTheFileAsItIsNow) {
   std::remove(path.c_str());
   EXPECT_EQ(reader.ReadString("S", "K", "none"), "none");
 }
+#endif
 
+#ifndef _WIN32  // POSIX modes, links or times
 TEST_F(IniFileTest, WritesKeepTheFilePermissions) {
   test::WriteFileText(path, "[S]\nK=1\n");
   ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
@@ -246,6 +253,7 @@ TEST_F(IniFileTest, WritesKeepTheFilePermissions) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
+#endif
 
 TEST_F(IniFileTest, AFileMarkedReadOnlyIsRefusedAndKept) {
   test::WriteFileText(path, "[S]\nK=old\n");

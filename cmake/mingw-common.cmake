@@ -1,0 +1,14 @@
+# Cross-compiling for Windows with Debian's mingw-w64 (posix threads variant, which std::thread
+# needs). Included by mingw-i686.cmake and mingw-x86_64.cmake after they set MINGW_ARCH.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR ${MINGW_ARCH})
+set(MINGW_TRIPLE ${MINGW_ARCH}-w64-mingw32)
+set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
+# MORVALE_WIN_DEPS: the prefix of the cross-built libjpeg-turbo, giflib and googletest.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${MORVALE_WIN_DEPS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,36 @@
+#include "platform/win32/WindowClass.h"
+
+namespace morvale {
+
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = name;
+  if (shown) {
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
+  }
+  RegisterClassExW(&wc);
+}
+
+HWND CreateMessageWindow(const wchar_t* className) {
+  RegisterWindowClass(className, DefWindowProcW, false);
+  return CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = WORD(bitsPerPixel);
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+}  // namespace morvale
