@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -124,6 +125,9 @@ bool EmptyDirectory(const std::wstring& dir) {
 // --- File ----------------------------------------------------------------------------------
 
 File File::OpenForReading(const std::string& path) {
+  const DWORD attributes = AttributesOf(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw std::runtime_error("cannot read " + path + ": not a regular file");
   // Others may read, write or delete meanwhile, as the package reader's own file is open in
   // the running program.
   HANDLE h = CreateFileW(ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -340,13 +344,17 @@ std::string PrivateDirectory() {
 }
 
 std::string SettingsDirectory() {
-  // The user's roaming application data: the Windows directory, where such files once went,
-  // is not writable for a normal user.
-  PWSTR folder = nullptr;
+  // The user's roaming application data (%APPDATA%): the Windows directory, where such files
+  // once went, is not writable for a normal user.
   std::string dir;
-  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)) && folder)
-    dir = ToUtf8(folder);
-  CoTaskMemFree(folder);
+  if (const wchar_t* appData = _wgetenv(L"APPDATA"); appData && *appData) {
+    dir = ToUtf8(appData);
+  } else {
+    PWSTR folder = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder)) && folder)
+      dir = ToUtf8(folder);
+    CoTaskMemFree(folder);
+  }
   if (dir.empty()) dir = TempDirectory();
   return WithSeparator(dir) + "MorvaleSaver";
 }

@@ -87,8 +87,13 @@ TEST(ReadCursor, MovesBackAndRefusesToPassTheStart) {
 }
 
 TEST(PackageFilePath, IsTheExecutableOrTheNamedFile) {
+#ifdef _WIN32
+  EXPECT_EQ(PackageFilePath("C:/opt/Sunset.scr"), "C:/opt/Sunset.scr");
+  EXPECT_EQ(PackageFilePath("rel.scr").substr(1, 2), ":\\");
+#else
   EXPECT_EQ(PackageFilePath("/opt/Sunset.scr"), "/opt/Sunset.scr");
   EXPECT_EQ(PackageFilePath("rel.scr").front(), '/');
+#endif
   const std::string self = PackageFilePath("");
   EXPECT_NE(self.find("test_package"), std::string::npos) << self;
 }

@@ -200,6 +200,7 @@ TEST_F(UnpackerTest, TheDialogAndThePreviewTakeTheirFilesWithoutTheFlag) {
   EXPECT_EQ(bytes(StoredFileRole::ReadmeText), "README");
 }
 
+#ifndef _WIN32  // the private directory's POSIX rule; Windows': WindowsFileSystemTest
 TEST_F(UnpackerTest, TheWorkDirectoryLivesInThePrivateDirectory) {
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
   EXPECT_EQ(WorkDirectoryPath(), dir.Path() + "/screensavertempdirectory-" + std::to_string(::getpid()));
@@ -209,6 +210,7 @@ TEST_F(UnpackerTest, TheWorkDirectoryLivesInThePrivateDirectory) {
   EXPECT_TRUE(DeleteWorkDirectory(WorkDirectoryPath()));
   EXPECT_FALSE(fs::exists(WorkDirectoryPath()));
 }
+#endif
 
 TEST_F(UnpackerTest, WorkDirectoriesOfEndedShowsAreRemovedThoseOfRunningOnesStay) {
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());

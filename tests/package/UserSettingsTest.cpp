@@ -34,14 +34,20 @@ UserSettings ManifestDefaults() {
 class UserSettingsTest : public ::testing::Test {
  protected:
   ScratchDirectory dir;
+#ifdef _WIN32
+  test::ScopedEnv config{"APPDATA", dir.Path().c_str()};
+  const std::string settingsDir = dir.Path() + "\\MorvaleSaver";
+#else
   test::ScopedEnv config{"XDG_CONFIG_HOME", dir.Path().c_str()};
+  const std::string settingsDir = dir.Path() + "/morvalesaver";
+#endif
   std::string path = UserSettingsPath("/opt/savers/Sunset.scr");
 };
 
 TEST_F(UserSettingsTest, ThePathIsTheSettingsDirectoryAndTheBaseName) {
-  EXPECT_EQ(path, dir.Path() + "/morvalesaver/screensaverusersettingSunset.ini");
-  EXPECT_EQ(UserSettingsPath("/x/my.show.scr"), dir.Path() + "/morvalesaver/screensaverusersettingmy.show.ini");
-  EXPECT_EQ(UserSettingsPath("/usr/bin/morvalesaver"), dir.Path() + "/morvalesaver/screensaverusersettingmorvalesaver.ini");
+  EXPECT_EQ(path, settingsDir + "/screensaverusersettingSunset.ini");
+  EXPECT_EQ(UserSettingsPath("/x/my.show.scr"), settingsDir + "/screensaverusersettingmy.show.ini");
+  EXPECT_EQ(UserSettingsPath("/usr/bin/morvalesaver"), settingsDir + "/screensaverusersettingmorvalesaver.ini");
   EXPECT_NE(UserSettingsPath("/x/Dawn.scr"), path);
 }
 
