@@ -1,7 +1,8 @@
 // The Windows screen saver built from the same source: the x86-64 .scr in show mode under
 // wine64 on the test's X server puts the same pixels on the screen as the Linux player does
 // with the same package, ends on Esc, on a click and when another program takes the activation,
-// with exit code 0, leaves no work directory and reads the viewer's settings from %APPDATA%. The i686 .scr, the one to ship, is checked
+// and when the system closes it, with exit code 0, leaves no work directory and reads the
+// viewer's settings from %APPDATA%. The i686 .scr, the one to ship, is checked
 // as a file: a 32-bit GUI program that needs nothing but Windows' own DLLs.
 //
 // ./run windows-test builds both and runs these with MORVALE_WIN64_DIR, MORVALE_WIN32_DIR and a
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,22 @@ TEST_F(WindowsShow, AnotherProgramTakingTheActivationEndsIt) {
   ChildProcess other({kWine, "notepad"}, wineEnv);
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
   EXPECT_FALSE(fs::exists(WorkDirectory()));
+}
+
+// WM_CLOSE (taskkill without /f) and the end of the session (WM_QUERYENDSESSION, then
+// WM_ENDSESSION, after which the process may go at once) end it like Esc.
+TEST_F(WindowsShow, TheSystemClosingItTakesTheSameWayOut) {
+  const std::string saver = BuildSaver();
+  for (const std::vector<std::string>& closer :
+       {std::vector<std::string>{kWine, "taskkill", "/im", "Sunset.scr"},
+        std::vector<std::string>{kWine, "wineboot", "--end-session"}}) {
+    auto show = StartWindowsShow(saver);
+    ASSERT_TRUE(fs::exists(WorkDirectory()));
+    ChildProcess close(closer, wineEnv, dir / "closer.log");
+    EXPECT_EQ(show->WaitForExit(20s), 0) << closer[1] << ": " << ReadFileText(dir / "wine.log");
+    EXPECT_FALSE(fs::exists(WorkDirectory())) << closer[1];
+    EXPECT_EQ(close.WaitForExit(20s), 0) << closer[1];
+  }
 }
 
 TEST_F(WindowsShow, ViewerSettingsComeFromAppData) {
