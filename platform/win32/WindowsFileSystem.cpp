@@ -246,8 +246,36 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 std::optional<unsigned> PermissionsOf(const std::string& path) {
   const DWORD attributes = AttributesOf(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  // No mode bits here: what stands is the user's own (its directory's access list applies).
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0700u : 0600u;
+  // No mode bits here: what stands is the user's own (its directory's access list applies),
+  // and the read-only mark is the one permission a file carries.
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return 0700u;
+  return (attributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0600u;
+}
+
+std::string WriteTargetOf(const std::string& path) {
+  if (!IsLink(AttributesOf(path))) return path;
+  // The system resolves every link in a row; a link whose target is missing stays as it is.
+  HANDLE h = CreateFileW(ToWide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return path;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
+  if (n >= target.size()) {
+    target.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, target.data(), DWORD(target.size()), FILE_NAME_NORMALIZED);
+  }
+  CloseHandle(h);
+  if (n == 0 || n >= target.size()) Fail("cannot follow the links of", path);
+  target.resize(n);
+  // GetFinalPathNameByHandleW answers in the long-path form; callers get the plain one.
+  if (target.rfind(L"\\\\?\\", 0) == 0) target.erase(0, 4);
+  return ToUtf8(target);
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+  const DWORD attributes = AttributesOf(WriteTargetOf(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 std::string ReplacementPathFor(const std::string& path) {

@@ -268,6 +268,7 @@ TEST_F(IniFileTest, AFileMarkedReadOnlyIsRefusedAndKept) {
   EXPECT_EQ(PermissionsOf(path), 0444u);
 }
 
+#ifndef _WIN32  // symbolic links as POSIX has them
 // A link is written through to the file it leads to, which is replaced whole as any other;
 // the link itself stays.
 TEST_F(IniFileTest, ALinkIsWrittenThroughToItsFile) {
@@ -305,7 +306,9 @@ TEST_F(IniFileTest, ALinkIsWrittenThroughToItsFile) {
   const auto entries = std::filesystem::directory_iterator(dir.Path());
   EXPECT_EQ(std::distance(begin(entries), end(entries)), 5);
 }
+#endif
 
+#ifndef _WIN32  // symbolic links as POSIX has them
 TEST_F(IniFileTest, ALoopOfLinksIsRefused) {
   std::filesystem::create_symlink("loop-b.ini", dir / "loop-a.ini");
   std::filesystem::create_symlink("loop-a.ini", dir / "loop-b.ini");
@@ -317,6 +320,7 @@ TEST_F(IniFileTest, ALoopOfLinksIsRefused) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + looped);
   }
 }
+#endif
 
 }  // namespace
 }  // namespace morvale

@@ -40,18 +40,15 @@ class PreviewPictureTest : public ::testing::Test {
     return Load(MakePackage("[Identify]\nId=p\n" + SizeKeys(files, ".bmp", type), files));
   }
   // The private directory stands empty: the preview writes nothing on its way.
-  void SetUp() override {
-    std::filesystem::create_directories(scratch);
-    ::setenv("XDG_RUNTIME_DIR", scratch.c_str(), 1);
-  }
+  void SetUp() override { std::filesystem::create_directories(scratch); }
   void TearDown() override {
     EXPECT_TRUE(test::EntriesOf(scratch).empty()) << "a file was left in the private directory";
-    ::unsetenv("XDG_RUNTIME_DIR");
   }
 
   ScratchDirectory dir;
   std::string packageFile = dir / "Harbour.scr";
   std::string scratch = dir / "scratch/";
+  test::ScopedEnv runtime{"XDG_RUNTIME_DIR", scratch.c_str()};
 };
 
 TEST_F(PreviewPictureTest, AStoredWindowsBitmapIsTheFirstFileBeforeTheManifest) {

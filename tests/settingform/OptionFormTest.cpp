@@ -360,6 +360,7 @@ TEST_F(OptionFormTest, AReadOnlySettingsFileIsShownButNotReplaced) {
   EXPECT_EQ(ReadFileText(settingsFile), settings);
 }
 
+#ifndef _WIN32  // symbolic links as POSIX has them
 TEST_F(OptionFormTest, ASettingsFileThatIsALinkStaysALinkToTheSettings) {
   MakeScreensaver("[Identify]\nId=build-2\n");
   // another build's settings, kept in the viewer's own folder of dotfiles
@@ -377,6 +378,7 @@ TEST_F(OptionFormTest, ASettingsFileThatIsALinkStaysALinkToTheSettings) {
   EXPECT_EQ(IniFile(kept).ReadString("UserSetting", "UserShowCaption", ""), "0");
   EXPECT_EQ(IniFile(kept).ReadString("UserSetting", "UserPlayMusic", ""), "1");  // the new build's defaults
 }
+#endif
 
 TEST_F(OptionFormTest, ARefusedSettingsWriteOnOkIsReportedNamingTheFile) {
   MakeScreensaver("[Identify]\nId=x\n");
