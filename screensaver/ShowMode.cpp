@@ -54,38 +54,24 @@ int RunShowMode(const CommandLine& commandLine) {
   std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
 
   window->OnClose = [&loop] { loop->Quit(); };
-<<<<<<< HEAD
   auto form = std::make_unique<TScreensaverForm>(ShowEnvironment{
       *loop, *window, text.get(), *musicPlayer, *soundPlayer, sources,
       [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }});
   show = form.get();
   if (endRequested) form->EndShow();
 
-  loop->Run();
-
-  show = nullptr;
-  loadingScreen.reset();
-  form.reset();  // shows the cursor, stops the players, removes the work directory
-  signals.reset();
-=======
-  auto form = std::make_unique<TScreensaverForm>(
-      ShowEnvironment{*loop, *window, text.get(), *musicPlayer, *soundPlayer, sources});
-  // A signal takes the same way out as Esc, so the teardown runs. The watch goes last: on
-  // Windows it holds the system off until the teardown is done.
-  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&form] {
-    if (form) form->EndShow();
-  });
+  // The signal watch goes last: on Windows it holds the system off until the teardown is done.
   auto teardown = [&] {
+    show = nullptr;
     loadingScreen.reset();
     form.reset();  // shows the cursor, stops the players, removes the work directory
     signals.reset();
   };
-  // When the session ends the process may go before the loop returns.
+  // When the session ends (Windows) the process may go before the loop returns.
   window->OnEndSession = teardown;
 
   loop->Run();
   teardown();
->>>>>>> 5bf04a5 (Windows build: mingw-w64 toolchains, libjpeg-turbo, giflib and googletest cross-built from Debian's sources, and the Win32 backend (message-queue loop, GDI show window and captions, loading screen, console watch, wWinMain))
   return 0;
 }
 

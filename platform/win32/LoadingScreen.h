@@ -14,6 +14,8 @@ class Win32LoadingScreen final : public BackendHold {
   Win32LoadingScreen(const Win32LoadingScreen&) = delete;
   Win32LoadingScreen& operator=(const Win32LoadingScreen&) = delete;
 
+  HWND Handle() const { return hwnd_; }
+
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 

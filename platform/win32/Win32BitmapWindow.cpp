@@ -195,13 +195,4 @@ void Win32BitmapWindow::Close() {
   if (OnClose) OnClose();
 }
 
-void Win32BitmapWindow::ShowMessage(const std::string& text) {
-  const std::wstring message = ProfileTextToWide(text) + L"\r\n\r\nPress Esc to end the show.";
-  const int width = std::min(width_, 640), height = 120;
-  HWND label = CreateWindowExW(0, L"STATIC", message.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | SS_CENTER,
-                               (width_ - width) / 2, (height_ - height) / 2, width, height, hwnd_,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (label) SendMessageW(label, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
-}
-
 }  // namespace morvale

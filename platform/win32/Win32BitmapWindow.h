@@ -31,8 +31,6 @@ class Win32BitmapWindow : public Window {
   Point CursorPos() const override;
   // Hides the window and raises OnClose, once. WM_CLOSE does the same.
   void Close() override;
-  // A line of text over the client area that takes neither the activation nor the keys.
-  void ShowMessage(const std::string& text) override;
   void Present(const Bitmap& bitmap, const Rect& r) override;
 
   HWND Handle() const { return hwnd_; }

@@ -94,6 +94,16 @@ std::unique_ptr<Window> CreateShowWindow(const char* title) {
   return window;
 }
 
+void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window&) {
+  // Topmost like the show window, and put back on top of it without taking the activation.
+  if (auto* screen = dynamic_cast<Win32LoadingScreen*>(&loadingScreen))
+    SetWindowPos(screen->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Captions keep the sizes they were chosen in, at 96 dots per inch: the process is DPI-aware,
+// so a pixel of the frame is a pixel of the screen.
+std::unique_ptr<TextRenderer> CreateShowTextRenderer() { return std::make_unique<GdiTextRenderer>(); }
+
 std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long) {
   throw std::runtime_error("drawing the show into another program's window is not available on Windows");
 }

@@ -87,8 +87,16 @@ class WindowsShow : public ::testing::Test {
     fs::remove(SettingsFile(), ec);
   }
 
-  // Wine keeps %TEMP% in the user's folder itself.
-  std::string WorkDirectory() const { return userDir_ + "/Temp/MorvaleSaver/screensavertempdirectory"; }
+  // The show's work directories (one a process) in the private directory; Wine keeps %TEMP%
+  // in the user's folder itself.
+  std::vector<std::string> WorkDirectories() const {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(userDir_ + "/Temp/MorvaleSaver", ec))
+      if (entry.path().filename().string().rfind("screensavertempdirectory", 0) == 0)
+        found.push_back(entry.path().string());
+    return found;
+  }
   std::string SettingsFile() const {
     return userDir_ + "/AppData/Roaming/MorvaleSaver/screensaverusersettingSunset.ini";
   }
@@ -122,8 +130,9 @@ class WindowsShow : public ::testing::Test {
     auto show = std::make_unique<ChildProcess>(std::vector<std::string>{kWine, saver, "/s"}, wineEnv,
                                                dir / "wine.log");
     EXPECT_TRUE(show->Started());
-    // Wine starts slowly the first time; the background comes before the picture.
-    EXPECT_TRUE(ChildProcess::WaitUntil([&] { return screen.Centre() == kBackground; }, 60s))
+    // Wine starts slowly the first time. The black loading screen stays above the show until
+    // the show begins.
+    EXPECT_TRUE(ChildProcess::WaitUntil([&] { const TColor c = screen.Centre(); return c != 0 && c != kBackground; }, 60s))
         << ReadFileText(dir / "wine.log");
     return show;
   }
@@ -156,7 +165,7 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
   }
 
   auto show = StartWindowsShow(saver);
-  EXPECT_TRUE(DirectoryExists(WorkDirectory()));
+  EXPECT_EQ(WorkDirectories().size(), 1u);
   Point first{-1, -1};
   Bitmap shot;
   const bool same = ChildProcess::WaitUntil(
@@ -175,21 +184,21 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
 
   Xdotool("key Escape");
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
-  EXPECT_FALSE(fs::exists(WorkDirectory()));
+  EXPECT_TRUE(WorkDirectories().empty());
 }
 
 TEST_F(WindowsShow, ClickEndsIt) {
   auto show = StartWindowsShow(BuildSaver());
   Xdotool("click 1");
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
-  EXPECT_FALSE(fs::exists(WorkDirectory()));
+  EXPECT_TRUE(WorkDirectories().empty());
 }
 
 TEST_F(WindowsShow, AnotherProgramTakingTheActivationEndsIt) {
   auto show = StartWindowsShow(BuildSaver());
   ChildProcess other({kWine, "notepad"}, wineEnv);
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
-  EXPECT_FALSE(fs::exists(WorkDirectory()));
+  EXPECT_TRUE(WorkDirectories().empty());
 }
 
 // WM_CLOSE (taskkill without /f) and the end of the session (WM_QUERYENDSESSION, then
@@ -200,10 +209,10 @@ TEST_F(WindowsShow, TheSystemClosingItTakesTheSameWayOut) {
        {std::vector<std::string>{kWine, "taskkill", "/im", "Sunset.scr"},
         std::vector<std::string>{kWine, "wineboot", "--end-session"}}) {
     auto show = StartWindowsShow(saver);
-    ASSERT_TRUE(fs::exists(WorkDirectory()));
+    ASSERT_EQ(WorkDirectories().size(), 1u);
     ChildProcess close(closer, wineEnv, dir / "closer.log");
     EXPECT_EQ(show->WaitForExit(20s), 0) << closer[1] << ": " << ReadFileText(dir / "wine.log");
-    EXPECT_FALSE(fs::exists(WorkDirectory())) << closer[1];
+    EXPECT_TRUE(WorkDirectories().empty()) << closer[1];
     EXPECT_EQ(close.WaitForExit(20s), 0) << closer[1];
   }
 }

@@ -212,6 +212,7 @@ TEST_F(UnpackerTest, TheWorkDirectoryLivesInThePrivateDirectory) {
 }
 #endif
 
+#ifndef _WIN32  // the private directory's POSIX rule
 TEST_F(UnpackerTest, WorkDirectoriesOfEndedShowsAreRemovedThoseOfRunningOnesStay) {
   test::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.Path().c_str());
   const std::string base = dir / "screensavertempdirectory-";
@@ -232,6 +233,7 @@ TEST_F(UnpackerTest, WorkDirectoriesOfEndedShowsAreRemovedThoseOfRunningOnesStay
   EXPECT_TRUE(fs::exists(own + "/pictures/Picture0.jpg"));
   for (const std::string& name : others) EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
+#endif
 
 }  // namespace
 }  // namespace morvale
