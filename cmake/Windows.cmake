@@ -9,13 +9,14 @@ file(GLOB win32_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 list(FILTER win32_srcs EXCLUDE REGEX "/(main|WindowsFileSystem|WideText)\\.cpp$")
 add_library(morvale_win32 STATIC ${win32_srcs})
 target_include_directories(morvale_win32 PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(morvale_win32 PUBLIC morvale_platform user32 gdi32 shell32 winmm)
+target_link_libraries(morvale_win32 PUBLIC morvale_platform user32 gdi32 shell32 winmm comctl32)
 
 add_library(morvale_backends INTERFACE)
 target_link_libraries(morvale_backends INTERFACE morvale_win32)
 
 add_executable(morvalesaver WIN32 ${CMAKE_SOURCE_DIR}/platform/win32/main.cpp
-               ${CMAKE_SOURCE_DIR}/platform/win32/morvalesaver.rc)
+               ${CMAKE_SOURCE_DIR}/platform/win32/morvalesaver.rc
+               ${CMAKE_SOURCE_DIR}/platform/win32/SettingsDialog.rc)
 # wWinMain: the command line arrives in UTF-16, whatever the code page.
 target_link_options(morvalesaver PRIVATE -municode)
 target_link_libraries(morvalesaver PRIVATE morvale_core morvale_backends)

@@ -101,6 +101,11 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const char* xs
   const char first = mode.empty() ? '\0' : mode[0];
   if (first == 'C') {
     cl.Mode = RunMode::Configure;
+    // "/c:HWND": the display control panel's window the dialog belongs to. An owner that does
+    // not read as a window id leaves the dialog without one.
+    const std::size_t colon = params[0].find(':');
+    if (mode.size() > 1 && mode[1] == ':' && !ParseWindowId(params[0].substr(colon + 1), cl.DialogOwner))
+      cl.DialogOwner = 0;
   } else if (first == 'P' && params.size() >= 2 && ParseWindowId(params[1], cl.PreviewParent)) {
     cl.Mode = RunMode::Preview;
   } else {

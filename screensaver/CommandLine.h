@@ -2,8 +2,9 @@
 // Reading the command line into a run mode. The long options (--package FILE, --window-id ID,
 // --root, --help) and their one-dash forms as older xscreensavers pass them (-window-id ID,
 // -root) are taken out first; of what is left, parameter 1 picks the mode: none is configure;
-// otherwise upper-cased, one leading character that is not a letter dropped, "C" is configure,
-// "P" with a parameter 2 that converts to a window id is preview, anything else is show.
+// otherwise upper-cased, one leading character that is not a letter dropped, "C" is configure
+// (":ID" after it names the owner window), "P" with a parameter 2 that converts to a window id
+// is preview, anything else is show.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct CommandLine {
   RunMode Mode = RunMode::Show;
   // Preview mode: the window to draw into (an X window id on Linux).
   unsigned long PreviewParent = 0;
+  // Configure mode: the window the dialog is modal to (Windows' /c:HWND); 0 for none.
+  unsigned long DialogOwner = 0;
   // --package FILE: the file whose end is the package. Empty: the executable itself.
   std::string PackagePath;
   // Show mode under xscreensaver: draw into this window instead of a full-screen window of our

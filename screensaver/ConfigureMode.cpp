@@ -13,7 +13,7 @@ namespace morvale {
 // The settings dialog, modal, for the screen saver whose package the command line names (or
 // this executable's own).
 int RunConfigureMode(const CommandLine& commandLine) {
-  std::unique_ptr<SettingsDialog> dialog = CreateSettingsDialog();
+  std::unique_ptr<SettingsDialog> dialog = CreateSettingsDialog(commandLine.DialogOwner);
   if (!dialog) {
     std::fprintf(stderr, "morvalesaver: the settings dialog needs an X display (is DISPLAY set?).\n");
     return 1;

@@ -50,7 +50,8 @@ std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSig
 // --- Configure mode ---
 
 // The settings dialog of configure mode, in its design state; nothing without a display.
-std::unique_ptr<SettingsDialog> CreateSettingsDialog();
+// owner: the window the dialog is modal to (Windows' /c:HWND), 0 for none.
+std::unique_ptr<SettingsDialog> CreateSettingsDialog(std::uint64_t owner);
 
 // --- Preview mode ---
 

@@ -81,7 +81,7 @@ std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSig
 
 // --- Configure mode ---
 
-std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
+std::unique_ptr<SettingsDialog> CreateSettingsDialog(std::uint64_t) {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
   return std::make_unique<GtkSettingsDialog>();
 }

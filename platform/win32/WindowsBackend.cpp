@@ -1,6 +1,6 @@
 // The Windows backend's bootstrap: everything platform/Backend.h and screensaver/RunModeBackend.h
-// ask of a backend, made from the Win32 pieces of this folder. Sound is silent for now: every
-// file ends at once, so the show and its playlist go on.
+// ask of a backend, made from the Win32 pieces of this folder. The preview's two calls are in
+// Win32PreviewWindow.cpp.
 #include "platform/win32/Win32.h"
 
 #include <shellapi.h>
@@ -11,13 +11,14 @@
 #include <utility>
 
 #include "platform/Backend.h"
-#include "platform/SilentMediaPlayer.h"
 #include "platform/win32/ConsoleControlWatch.h"
 #include "platform/win32/GdiTextRenderer.h"
 #include "platform/win32/LoadingScreen.h"
+#include "platform/win32/MciMediaPlayer.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32BitmapWindow.h"
 #include "platform/win32/Win32EventLoop.h"
+#include "platform/win32/Win32SettingsDialog.h"
 #include "screensaver/RunModeBackend.h"
 
 namespace morvale {
@@ -45,7 +46,7 @@ std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* tit
 }
 
 std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
-  return std::make_unique<SilentMediaPlayer>(loop);
+  return std::make_unique<MciMediaPlayer>(loop);
 }
 
 AddressLauncher CreateAddressLauncher() {
@@ -61,21 +62,10 @@ AddressLauncher CreateAddressLauncher() {
 
 // --- Configure mode ---
 
-std::unique_ptr<SettingsDialog> CreateSettingsDialog() {
-  MessageBoxW(nullptr, L"The settings dialog of this screen saver is not available on Windows yet.",
-              L"Screen Saver", MB_OK | MB_ICONINFORMATION);
-  return nullptr;
-}
-
-// --- Preview mode ---
-
-std::optional<Rect> PreviewParentRect(std::uint64_t) {
-  // The control panel's preview comes with the next step of the Windows port.
-  return std::nullopt;
-}
-
-void RunPreviewWindow(std::uint64_t, const Bitmap&) {
-  throw std::runtime_error("the preview is not available on Windows yet");
+std::unique_ptr<SettingsDialog> CreateSettingsDialog(std::uint64_t owner) {
+  // An owner that is not (or no longer) a window leaves the dialog on its own.
+  HWND ownerWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
+  return std::make_unique<Win32SettingsDialog>(IsWindow(ownerWindow) ? ownerWindow : nullptr);
 }
 
 // --- Show mode ---

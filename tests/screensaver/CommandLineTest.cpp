@@ -53,6 +53,24 @@ TEST(CommandLine, TheModeParameterPicksTheRunMode) {
   }
 }
 
+// The display control panel's "/c:HWND" names the window the dialog is modal to.
+TEST(CommandLine, ConfigureTakesItsOwnerWindow) {
+  struct Case {
+    std::string arg;
+    unsigned long owner;
+  };
+  const Case cases[] = {
+      {"/c:1234", 1234}, {"/C:0x1F", 31}, {"-c:7", 7}, {"c:8", 8}, {"/c", 0},
+      {"/c:", 0},  // no number: no owner
+      {"/c:12ab", 0}, {"/c:99999999999", 0}, {"/cx:5", 0},
+  };
+  for (const Case& c : cases) {
+    CommandLine cl = ReadCommandLine({c.arg}, nullptr);
+    EXPECT_EQ(cl.Mode, RunMode::Configure) << c.arg;
+    EXPECT_EQ(cl.DialogOwner, c.owner) << c.arg;
+  }
+}
+
 TEST(CommandLine, LongOptionsAreTakenOutBeforeTheMode) {
   CommandLine a = ReadCommandLine({"--package", "/tmp/Sunset.scr", "/p", "77"}, nullptr);
   EXPECT_EQ(a.PackagePath, "/tmp/Sunset.scr");

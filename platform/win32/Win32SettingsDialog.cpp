@@ -1,0 +1,274 @@
+#include "platform/win32/Win32SettingsDialog.h"
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "platform/win32/DibDraw.h"
+#include "platform/win32/SettingsDialogResources.h"
+#include "platform/win32/WideText.h"
+
+namespace morvale {
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"Screensaver Setting";
+
+int CheckBoxId(SettingsCheckBox box) {
+  switch (box) {
+    case SettingsCheckBox::ShowCaption: return IDC_SHOWCAPTION;
+    case SettingsCheckBox::ShowBackground: return IDC_SHOWBACKGROUND;
+    case SettingsCheckBox::PlayMusic: return IDC_PLAYMUSIC;
+    case SettingsCheckBox::ShowTransition: return IDC_SHOWTRANSITION;
+    case SettingsCheckBox::MouseMove: return IDC_MOUSEMOVE;
+    case SettingsCheckBox::KeyPress: return IDC_KEYPRESS;
+    case SettingsCheckBox::MouseClick: return IDC_MOUSECLICK;
+  }
+  return 0;
+}
+
+// The controls that hold the viewer's eight settings, and OK, which saves them.
+constexpr int kSettingsControls[] = {IDC_SHOWCAPTION, IDC_SHOWBACKGROUND, IDC_PLAYMUSIC,
+                                     IDC_SHOWTRANSITION, IDC_TRANSITIONSTEP, IDC_MOUSEMOVE,
+                                     IDC_KEYPRESS, IDC_MOUSECLICK, IDOK};
+
+Win32SettingsDialog* DialogOf(HWND hwnd) {
+  return reinterpret_cast<Win32SettingsDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+}
+
+void SetText(HWND control, const std::wstring& text) { SetWindowTextW(control, text.c_str()); }
+
+}  // namespace
+
+Win32SettingsDialog::Win32SettingsDialog(HWND owner) : owner_(owner) {
+  INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  dialog_ = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner_, DialogProc,
+                               reinterpret_cast<LPARAM>(this));
+  if (!dialog_) throw std::runtime_error("cannot make the settings dialog (error " + std::to_string(GetLastError()) + ")");
+  const int pageIds[] = {IDD_PAGE_GENERAL, IDD_PAGE_EXITS, IDD_PAGE_ABOUT};
+  const wchar_t* tabs[] = {L"General", L"Exit Conditions", L"About && Readme"};
+  HWND tabControl = GetDlgItem(dialog_, IDC_PAGES);
+  for (int i = 0; i < 3; ++i) {
+    pages_[i] = CreateDialogParamW(instance, MAKEINTRESOURCEW(pageIds[i]), dialog_, PageProc,
+                                   reinterpret_cast<LPARAM>(this));
+    if (!pages_[i]) {
+      DestroyWindow(dialog_);
+      throw std::runtime_error("cannot make the settings dialog's pages");
+    }
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(tabs[i]);
+    SendMessageW(tabControl, TCM_INSERTITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+  }
+  PlacePages();
+
+  // The design state: boxes unticked, the track bar at 3 of 1 to 10 with a tick at every step.
+  HWND trackBar = Item(IDC_TRANSITIONSTEP);
+  SendMessageW(trackBar, TBM_SETRANGE, FALSE, MAKELPARAM(1, 10));
+  SendMessageW(trackBar, TBM_SETPAGESIZE, 0, 1);
+  SendMessageW(trackBar, TBM_SETTICFREQ, 1, 0);
+  SendMessageW(trackBar, TBM_SETPOS, TRUE, 3);
+
+  nameFont_ = CreateFontW(-13, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
+  if (nameFont_) SendMessageW(Item(IDC_NAME), WM_SETFONT, reinterpret_cast<WPARAM>(nameFont_), FALSE);
+  ShowPage(0);
+}
+
+Win32SettingsDialog::~Win32SettingsDialog() {
+  if (dialog_) DestroyWindow(dialog_);  // the pages go with it
+  if (nameFont_) DeleteObject(nameFont_);
+}
+
+HWND Win32SettingsDialog::Item(int id) const {
+  if (HWND control = GetDlgItem(dialog_, id)) return control;
+  for (HWND page : pages_)
+    if (HWND control = page ? GetDlgItem(page, id) : nullptr) return control;
+  return nullptr;
+}
+
+// Each page covers the tab control's display area, above the tab control in the drawing order.
+void Win32SettingsDialog::PlacePages() {
+  HWND tabControl = GetDlgItem(dialog_, IDC_PAGES);
+  RECT area;
+  GetWindowRect(tabControl, &area);
+  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&area), 2);
+  SendMessageW(tabControl, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+  for (HWND page : pages_)
+    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOACTIVATE);
+}
+
+void Win32SettingsDialog::ShowPage(int index) {
+  SendMessageW(GetDlgItem(dialog_, IDC_PAGES), TCM_SETCURSEL, WPARAM(index), 0);
+  for (int i = 0; i < 3; ++i) ShowWindow(pages_[i], i == index ? SW_SHOW : SW_HIDE);
+}
+
+void Win32SettingsDialog::SelectFirstTab() { ShowPage(0); }
+
+void Win32SettingsDialog::SetBanner(const Bitmap& banner) {
+  banner_ = banner;
+  InvalidateRect(Item(IDC_BANNER), nullptr, FALSE);
+}
+
+void Win32SettingsDialog::SetBannerIsLink(bool isLink) { bannerIsLink_ = isLink; }
+
+void Win32SettingsDialog::SetReadmeLines(const std::vector<std::string>& lines) {
+  std::wstring text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += L"\r\n";
+    text += ProfileTextToWide(lines[i]);
+  }
+  SetText(Item(IDC_README), text);
+}
+
+void Win32SettingsDialog::SetScreensaverName(const std::string& text) { SetText(Item(IDC_NAME), ProfileTextToWide(text)); }
+void Win32SettingsDialog::SetAuthor(const std::string& text) { SetText(Item(IDC_AUTHOR), ProfileTextToWide(text)); }
+void Win32SettingsDialog::SetCompany(const std::string& text) { SetText(Item(IDC_COMPANY), ProfileTextToWide(text)); }
+
+void Win32SettingsDialog::SetChecked(SettingsCheckBox box, bool checked) {
+  SendMessageW(Item(CheckBoxId(box)), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool Win32SettingsDialog::Checked(SettingsCheckBox box) const {
+  return SendMessageW(Item(CheckBoxId(box)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The track bar itself brings a position outside 1 to 10 to the nearer end.
+void Win32SettingsDialog::SetTransitionStepPosition(int position) {
+  SendMessageW(Item(IDC_TRANSITIONSTEP), TBM_SETPOS, TRUE, position);
+}
+
+int Win32SettingsDialog::TransitionStepPosition() const {
+  return int(SendMessageW(Item(IDC_TRANSITIONSTEP), TBM_GETPOS, 0, 0));
+}
+
+void Win32SettingsDialog::ShowError(const std::string& message) {
+  MessageBoxW(IsWindowVisible(dialog_) ? dialog_ : owner_, ProfileTextToWide(message).c_str(), kTitle,
+              MB_OK | MB_ICONERROR);
+}
+
+void Win32SettingsDialog::SetErrorMessage(const std::string& message) {
+  HWND area = Item(IDC_MESSAGE);
+  SetText(area, ProfileTextToWide(message));
+  ShowWindow(area, message.empty() ? SW_HIDE : SW_SHOW);
+}
+
+void Win32SettingsDialog::SetSettingsEnabled(bool enabled) {
+  for (int id : kSettingsControls) EnableWindow(Item(id), enabled);
+}
+
+DialogResult Win32SettingsDialog::RunModal() {
+  result_.reset();
+  if (owner_) EnableWindow(owner_, FALSE);
+  ShowWindow(dialog_, SW_SHOW);
+  SetForegroundWindow(dialog_);
+  MSG msg;
+  while (!result_) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // WM_QUIT belongs to the loop outside this one.
+      if (got == 0) PostQuitMessage(int(msg.wParam));
+      result_ = DialogResult::Cancel;
+      break;
+    }
+    if (!IsDialogMessageW(dialog_, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // The owner first, so that it takes the activation back when the dialog goes.
+  if (owner_) EnableWindow(owner_, TRUE);
+  ShowWindow(dialog_, SW_HIDE);
+  return *result_;
+}
+
+void Win32SettingsDialog::Command(int id, int code) {
+  switch (id) {
+    case IDOK:
+      result_ = DialogResult::OK;
+      break;
+    case IDCANCEL:  // the Cancel button and Esc
+      result_ = DialogResult::Cancel;
+      break;
+    case IDC_WEBSITE:
+      if (code == BN_CLICKED && OnWebsiteButtonClick) OnWebsiteButtonClick();
+      break;
+    case IDC_BANNER:
+      if (code == STN_CLICKED && bannerIsLink_ && OnBannerImageClick) OnBannerImageClick();
+      break;
+    default:
+      break;
+  }
+}
+
+INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_CLOSE:  // the title bar's close button
+      result_ = DialogResult::Cancel;
+      return TRUE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom == IDC_PAGES && header->code == TCN_SELCHANGE)
+        ShowPage(int(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_BANNER) return FALSE;
+      StretchBitmapTo(item->hDC, banner_, item->rcItem);
+      return TRUE;
+    }
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == Item(IDC_BANNER) && bannerIsLink_) {
+        SetCursor(LoadCursorA(nullptr, IDC_HAND));  // the cursor ids are narrow resource names
+        SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CTLCOLORSTATIC:
+      // The message area in dark red, the rest as the system draws it.
+      if (reinterpret_cast<HWND>(lParam) == Item(IDC_MESSAGE)) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, RGB(160, 0, 0));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      return FALSE;
+    case WM_HELP:  // the title bar's help button: there is no help file
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK Win32SettingsDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    reinterpret_cast<Win32SettingsDialog*>(lParam)->dialog_ = hwnd;
+    return TRUE;
+  }
+  Win32SettingsDialog* self = DialogOf(hwnd);
+  return self ? self->HandleMessage(message, wParam, lParam) : FALSE;
+}
+
+// The pages pass their buttons' clicks on to the dialog.
+INT_PTR CALLBACK Win32SettingsDialog::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    return TRUE;
+  }
+  Win32SettingsDialog* self = DialogOf(hwnd);
+  if (self && message == WM_COMMAND) {
+    self->Command(LOWORD(wParam), HIWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace morvale

@@ -1,0 +1,67 @@
+#pragma once
+// The settings dialog on Windows: a dialog from the templates of SettingsDialog.rc (banner, three
+// tab pages from common controls, OK and Cancel), made when this object is made and hidden until
+// RunModal, so the logic fills its controls before the viewer sees it. RunModal disables the
+// owner window, if any, while it runs, as a modal dialog does.
+#include "platform/win32/Win32.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "raster/Bitmap.h"
+#include "settingform/SettingsDialogView.h"
+
+namespace morvale {
+
+class Win32SettingsDialog final : public SettingsDialog {
+ public:
+  // owner: the window the dialog is modal to, or nullptr. Throws std::runtime_error when the
+  // dialog cannot be made.
+  explicit Win32SettingsDialog(HWND owner);
+  ~Win32SettingsDialog() override;
+  Win32SettingsDialog(const Win32SettingsDialog&) = delete;
+  Win32SettingsDialog& operator=(const Win32SettingsDialog&) = delete;
+
+  void SelectFirstTab() override;
+  void SetBanner(const Bitmap& banner) override;
+  void SetBannerIsLink(bool isLink) override;
+  void SetReadmeLines(const std::vector<std::string>& lines) override;
+  void SetScreensaverName(const std::string& text) override;
+  void SetAuthor(const std::string& text) override;
+  void SetCompany(const std::string& text) override;
+  void SetChecked(SettingsCheckBox box, bool checked) override;
+  bool Checked(SettingsCheckBox box) const override;
+  void SetTransitionStepPosition(int position) override;
+  int TransitionStepPosition() const override;
+  void ShowError(const std::string& message) override;
+  DialogResult RunModal() override;
+
+  // A problem shown inside the dialog, over the buttons' row; empty hides it.
+  void SetErrorMessage(const std::string& message);
+  // Whether the eight settings and OK can be used.
+  void SetSettingsEnabled(bool enabled);
+
+  HWND Handle() const { return dialog_; }
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(int id, int code);
+  void ShowPage(int index);
+  void PlacePages();
+  // A control of the dialog or of one of its pages.
+  HWND Item(int id) const;
+
+  HWND owner_ = nullptr;
+  HWND dialog_ = nullptr;
+  std::array<HWND, 3> pages_{};
+  HFONT nameFont_ = nullptr;
+  Bitmap banner_;
+  bool bannerIsLink_ = false;
+  std::optional<DialogResult> result_;
+};
+
+}  // namespace morvale
