@@ -24,22 +24,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 using test::ChildProcess;
+using test::OpenFiles;
 using test::PlayerProcess;
 using test::ScratchDirectory;
 
 const std::string kBin = MORVALE_BIN_DIR;
-
-// The files process pid holds open now.
-std::vector<std::string> OpenFiles(pid_t pid) {
-  std::vector<std::string> files;
-  std::error_code ec;
-  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-    std::error_code linkError;
-    const fs::path target = fs::read_symlink(fd.path(), linkError);
-    if (!linkError) files.push_back(target.string());
-  }
-  return files;
-}
 
 // An X server of this test's own: a full-screen show ends when another window takes the focus,
 // so it must not share the display with tests running beside it.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
@@ -111,5 +112,16 @@ PrivateXServer::PrivateXServer(const std::vector<std::string>& screenArgs) {
 PlayerProcess::PlayerProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
                              const std::string& logPath)
     : ChildProcess(PlayerCommand(args), env, logPath) {}
+
+std::vector<std::string> OpenFiles(pid_t pid) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code linkError;
+    const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), linkError);
+    if (!linkError) files.push_back(target.string());
+  }
+  return files;
+}
 
 }  // namespace morvale::test

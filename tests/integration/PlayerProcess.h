@@ -67,4 +67,7 @@ class PlayerProcess : public ChildProcess {
                 const std::string& logPath = {});
 };
 
+// The files process pid holds open now (from /proc).
+std::vector<std::string> OpenFiles(pid_t pid);
+
 }  // namespace morvale::test

@@ -11,9 +11,10 @@
 //     program's "exit" code.
 //   morvale-test-host preview WIDTH HEIGHT "COMMAND LINE"
 //     Starts the command line ("{parent}" becomes the handle of a WIDTH x HEIGHT area of a window
-//     of this program), waits for the preview's child window and its picture, prints its
-//     "style", "size", "startup-ms" and the "pixel"s at the centre and the corners, then destroys
-//     the area and prints the program's "exit" code.
+//     of this program), waits for the preview's child window, prints "startup-ms", its "style",
+//     "title", "size" and the screen's "pixel"s at the centre and the corners of the area (Wine
+//     draws no child window of another process: there they stay the area's white), then
+//     destroys the area and prints the program's "exit" code.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -244,12 +245,12 @@ int Preview(const std::vector<std::wstring>& args) {
     Say("exit " + std::to_string(program.Wait(0)));
     return 1;
   }
+  // The picture is loaded before the window is made: the window is the start-up's end.
+  Say("startup-ms " + std::to_string(MsSince(start)));
+  Pump(500);
   POINT centre{width / 2, height / 2};
   ClientToScreen(area, &centre);
   HDC screen = GetDC(nullptr);
-  const std::string white = "255 255 255";
-  PumpUntil([&] { return PixelAt(screen, centre) != white; }, 10000);
-  Say("startup-ms " + std::to_string(MsSince(start)));
   Say("style " + std::to_string(GetWindowLongW(preview, GWL_STYLE) & (WS_CHILD | WS_VISIBLE | WS_DISABLED | WS_POPUP |
                                                                      WS_CAPTION | WS_BORDER)));
   Say("title " + Utf8(Text(preview)));
