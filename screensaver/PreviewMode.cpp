@@ -15,7 +15,7 @@ namespace morvale {
 int RunPreviewMode(const CommandLine& commandLine) {
   std::optional<Rect> area = PreviewParentRect(commandLine.PreviewParent);
   if (!area) {
-    std::fprintf(stderr, "morvalesaver: no X window %lu to draw the preview in.\n", commandLine.PreviewParent);
+    std::fprintf(stderr, "morvalesaver: no window %lu to draw the preview in.\n", commandLine.PreviewParent);
     return 1;
   }
   // X has no windows without pixels.

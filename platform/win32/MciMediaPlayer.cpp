@@ -113,12 +113,16 @@ void MciMediaPlayer::Stop() {
 // The show makes no provision for a file the player rejects: it counts as ended, so the
 // playlist goes on; the reason goes to stderr.
 void MciMediaPlayer::Reject(const std::string& reason) {
-  lastError_ = reason;
-  std::fprintf(stderr, "morvalesaver: cannot play \"%s\": %s\n", fileName_.c_str(), reason.c_str());
+  Report(reason);
   rejection_ = loop_.CallAfter(0, [this] {
     rejection_ = 0;
     EndOfFile();
   });
+}
+
+void MciMediaPlayer::Report(const std::string& reason) {
+  lastError_ = reason;
+  std::fprintf(stderr, "morvalesaver: cannot play \"%s\": %s\n", fileName_.c_str(), reason.c_str());
 }
 
 void MciMediaPlayer::EndOfFile() {
@@ -134,8 +138,7 @@ void MciMediaPlayer::Notified(WPARAM status, MCIDEVICEID device) {
   if (status == MCI_NOTIFY_SUCCESSFUL) {
     EndOfFile();
   } else if (status == MCI_NOTIFY_FAILURE) {
-    lastError_ = "the device failed while playing";
-    std::fprintf(stderr, "morvalesaver: cannot play \"%s\": %s\n", fileName_.c_str(), lastError_.c_str());
+    Report("the device failed while playing");
     EndOfFile();
   }
 }

@@ -41,6 +41,8 @@ class MciMediaPlayer final : public MediaPlayer {
   void EndOfFile();
   // The file counts as ended, from the loop, after the caller has returned.
   void Reject(const std::string& reason);
+  // Keeps the reason as LastError and puts it on stderr.
+  void Report(const std::string& reason);
   void CancelTimers();
 
   EventLoop& loop_;

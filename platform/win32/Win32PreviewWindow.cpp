@@ -1,11 +1,9 @@
-// The preview on Windows: a child window over the display control panel's preview area that
-// shows one still picture, with its own message loop, until the control panel destroys it.
 #include "platform/win32/Win32.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "screensaver/RunModeBackend.h"
+#include "platform/win32/Win32PreviewWindow.h"
 #include "platform/win32/DibDraw.h"
 
 namespace morvale {
@@ -68,15 +66,14 @@ class PreviewClass {
 
 }  // namespace
 
-// The host's client area: the preview fills what the host shows of its window.
-std::optional<Rect> PreviewParentRect(std::uint64_t parent) {
+std::optional<Rect> WindowClientRect(std::uint64_t parent) {
   HWND window = ParentWindow(parent);
   RECT client;
   if (!IsWindow(window) || !GetClientRect(window, &client)) return std::nullopt;
   return Rect{0, 0, client.right - client.left, client.bottom - client.top};
 }
 
-void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture) {
+void RunWin32PreviewWindow(std::uint64_t parent, const Bitmap& picture) {
   PreviewClass windowClass;
   // Disabled: the preview takes no input, clicks go on to the host.
   HWND window = CreateWindowExW(0, kClassName, L"MorvaleSaver", WS_CHILD | WS_VISIBLE | WS_DISABLED, 0, 0,

@@ -1,6 +1,5 @@
 // The Windows backend's bootstrap: everything platform/Backend.h and screensaver/RunModeBackend.h
-// ask of a backend, made from the Win32 pieces of this folder. The preview's two calls are in
-// Win32PreviewWindow.cpp.
+// ask of a backend, made from the Win32 pieces of this folder.
 #include "platform/win32/Win32.h"
 
 #include <shellapi.h>
@@ -18,6 +17,7 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32BitmapWindow.h"
 #include "platform/win32/Win32EventLoop.h"
+#include "platform/win32/Win32PreviewWindow.h"
 #include "platform/win32/Win32SettingsDialog.h"
 #include "screensaver/RunModeBackend.h"
 
@@ -67,6 +67,12 @@ std::unique_ptr<SettingsDialog> CreateSettingsDialog(std::uint64_t owner) {
   HWND ownerWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(owner));
   return std::make_unique<Win32SettingsDialog>(IsWindow(ownerWindow) ? ownerWindow : nullptr);
 }
+
+// --- Preview mode ---
+
+std::optional<Rect> PreviewParentRect(std::uint64_t parent) { return WindowClientRect(parent); }
+
+void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture) { RunWin32PreviewWindow(parent, picture); }
 
 // --- Show mode ---
 

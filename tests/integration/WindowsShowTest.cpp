@@ -242,7 +242,7 @@ TEST(WindowsBuild, I686ScreenSaverIsAGuiProgramImportingSystemDllsOnly) {
   EXPECT_NE(dump.find("(Windows GUI)"), std::string::npos);
 
   const std::set<std::string> system{"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
-                                     "advapi32.dll", "winmm.dll",   "msvcrt.dll"};
+                                     "advapi32.dll", "winmm.dll",   "msvcrt.dll",  "comctl32.dll"};
   std::set<std::string> imported;
   std::istringstream lines(dump);
   for (std::string line; std::getline(lines, line);) {

@@ -6,7 +6,7 @@
 
 #include "platform/win32/Win32.h"
 
-#include "platform/Backend.h"
+#include "screensaver/RunModeBackend.h"
 #include "raster/Bitmap.h"
 
 namespace morvale {
