@@ -44,9 +44,18 @@ Win32SettingsDialog::Win32SettingsDialog(HWND owner) : owner_(owner) {
   INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
-  dialog_ = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner_, DialogProc,
+  // Without the control panel's window, a hidden tool window of ours owns the dialog, which
+  // keeps the program off the taskbar.
+  if (!owner_)
+    hiddenOwner_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                                   nullptr);
+  dialog_ = CreateDialogParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner_ ? owner_ : hiddenOwner_, DialogProc,
                                reinterpret_cast<LPARAM>(this));
-  if (!dialog_) throw std::runtime_error("cannot make the settings dialog (error " + std::to_string(GetLastError()) + ")");
+  if (!dialog_) {
+    const DWORD error = GetLastError();
+    if (hiddenOwner_) DestroyWindow(hiddenOwner_);
+    throw std::runtime_error("cannot make the settings dialog (error " + std::to_string(error) + ")");
+  }
   const int pageIds[] = {IDD_PAGE_GENERAL, IDD_PAGE_EXITS, IDD_PAGE_ABOUT};
   const wchar_t* tabs[] = {L"General", L"Exit Conditions", L"About && Readme"};
   HWND tabControl = GetDlgItem(dialog_, IDC_PAGES);
@@ -55,6 +64,7 @@ Win32SettingsDialog::Win32SettingsDialog(HWND owner) : owner_(owner) {
                                    reinterpret_cast<LPARAM>(this));
     if (!pages_[i]) {
       DestroyWindow(dialog_);
+      if (hiddenOwner_) DestroyWindow(hiddenOwner_);
       throw std::runtime_error("cannot make the settings dialog's pages");
     }
     TCITEMW item{};
@@ -79,6 +89,7 @@ Win32SettingsDialog::Win32SettingsDialog(HWND owner) : owner_(owner) {
 
 Win32SettingsDialog::~Win32SettingsDialog() {
   if (dialog_) DestroyWindow(dialog_);  // the pages go with it
+  if (hiddenOwner_) DestroyWindow(hiddenOwner_);
   if (nameFont_) DeleteObject(nameFont_);
 }
 

@@ -2,7 +2,8 @@
 // The settings dialog on Windows: a dialog from the templates of SettingsDialog.rc (banner, three
 // tab pages from common controls, OK and Cancel), made when this object is made and hidden until
 // RunModal, so the logic fills its controls before the viewer sees it. RunModal disables the
-// owner window, if any, while it runs, as a modal dialog does.
+// owner window, if any, while it runs, as a modal dialog does; without one the dialog has no
+// taskbar button, like the rest of the program.
 #include "platform/win32/Win32.h"
 
 #include <array>
@@ -56,6 +57,7 @@ class Win32SettingsDialog final : public SettingsDialog {
   HWND Item(int id) const;
 
   HWND owner_ = nullptr;
+  HWND hiddenOwner_ = nullptr;  // ours, when there is no owner_
   HWND dialog_ = nullptr;
   std::array<HWND, 3> pages_{};
   HFONT nameFont_ = nullptr;
