@@ -35,8 +35,8 @@ LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       EndPaint(hwnd, &paint);
       return 0;
     }
-    case WM_ERASEBKGND:  // the picture covers the whole window
-      return 1;
+    case WM_ERASEBKGND:  // nothing to erase: the picture covers the whole window
+      return 0;
     case WM_TIMER:
       if (wParam == kParentCheckTimer && !IsWindow(GetParent(hwnd))) DestroyWindow(hwnd);
       return 0;

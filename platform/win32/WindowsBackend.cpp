@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/Backend.h"
+#include "platform/SilentMediaPlayer.h"
 #include "platform/win32/ConsoleControlWatch.h"
 #include "platform/win32/GdiTextRenderer.h"
 #include "platform/win32/LoadingScreen.h"
@@ -46,7 +47,13 @@ std::unique_ptr<Window> CreatePlainWindow(int width, int height, const char* tit
 }
 
 std::unique_ptr<MediaPlayer> CreateMediaPlayer(EventLoop& loop) {
-  return std::make_unique<MciMediaPlayer>(loop);
+  try {
+    return std::make_unique<MciMediaPlayer>(loop);
+  } catch (const std::exception& e) {
+    // The show goes on without sound: every file counts as played at once.
+    std::fprintf(stderr, "morvalesaver: %s; the show goes on without sound\n", e.what());
+    return std::make_unique<SilentMediaPlayer>(loop);
+  }
 }
 
 AddressLauncher CreateAddressLauncher() {
