@@ -199,7 +199,8 @@ DialogResult Win32SettingsDialog::RunModal() {
 void Win32SettingsDialog::Command(int id, int code) {
   switch (id) {
     case IDOK:
-      result_ = DialogResult::OK;
+      // The dialog stays open while the logic cannot save the settings.
+      if (!OnOkButtonClick || OnOkButtonClick()) result_ = DialogResult::OK;
       break;
     case IDCANCEL:  // the Cancel button and Esc
       result_ = DialogResult::Cancel;

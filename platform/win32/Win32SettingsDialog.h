@@ -36,13 +36,11 @@ class Win32SettingsDialog final : public SettingsDialog {
   bool Checked(SettingsCheckBox box) const override;
   void SetTransitionStepPosition(int position) override;
   int TransitionStepPosition() const override;
+  // Shown inside the dialog, beside the buttons, in dark red; empty hides it.
+  void SetErrorMessage(const std::string& message) override;
+  void SetSettingsEnabled(bool enabled) override;
   void ShowError(const std::string& message) override;
   DialogResult RunModal() override;
-
-  // A problem shown inside the dialog, over the buttons' row; empty hides it.
-  void SetErrorMessage(const std::string& message);
-  // Whether the eight settings and OK can be used.
-  void SetSettingsEnabled(bool enabled);
 
   HWND Handle() const { return dialog_; }
 

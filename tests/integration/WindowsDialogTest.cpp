@@ -122,5 +122,22 @@ TEST_F(WindowsDialog, CancelEscAndTheCloseButtonWriteNothing) {
   }
 }
 
+// A settings file Windows marks read-only (no write permission under Wine): OK cannot save, so
+// the dialog stays open and says why inside itself; Cancel then ends it.
+TEST_F(WindowsDialog, AFailedSaveKeepsTheDialogOpenWithTheReason) {
+  fs::create_directories(wine.SettingsDirectory());
+  const std::string stored = "[Identify]\r\nId=harbour-2\r\n";
+  WriteFileText(settingsFile, stored);
+  fs::permissions(settingsFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const std::vector<std::string> lines = Answer("/c", {"set:Play background music=0", "press:OK", "texts", "press:Cancel"});
+  fs::permissions(settingsFile, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(HostValue(lines, "exit"), "0") << Log();
+  EXPECT_EQ(ReadFileText(settingsFile), stored);
+  bool reasonShown = false;
+  for (const std::string& line : lines)
+    reasonShown |= line.rfind("control Static - ", 0) == 0 && line.find("screensaverusersettingHarbour.ini") != std::string::npos;
+  EXPECT_TRUE(reasonShown) << Log();
+}
+
 }  // namespace
 }  // namespace morvale::test
