@@ -172,6 +172,7 @@ void Win32SettingsDialog::SetSettingsEnabled(bool enabled) {
 }
 
 DialogResult Win32SettingsDialog::RunModal() {
+  if (ended_) return DialogResult::Cancel;
   result_.reset();
   if (owner_) EnableWindow(owner_, FALSE);
   ShowWindow(dialog_, SW_SHOW);
@@ -194,6 +195,13 @@ DialogResult Win32SettingsDialog::RunModal() {
   if (owner_) EnableWindow(owner_, TRUE);
   ShowWindow(dialog_, SW_HIDE);
   return *result_;
+}
+
+void Win32SettingsDialog::EndModal() {
+  ended_ = true;
+  result_ = DialogResult::Cancel;
+  // Wakes a RunModal that waits for a message.
+  PostMessageW(dialog_, WM_NULL, 0, 0);
 }
 
 void Win32SettingsDialog::Command(int id, int code) {

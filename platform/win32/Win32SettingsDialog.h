@@ -41,6 +41,7 @@ class Win32SettingsDialog final : public SettingsDialog {
   void SetSettingsEnabled(bool enabled) override;
   void ShowError(const std::string& message) override;
   DialogResult RunModal() override;
+  void EndModal() override;
 
   HWND Handle() const { return dialog_; }
 
@@ -62,6 +63,7 @@ class Win32SettingsDialog final : public SettingsDialog {
   Bitmap banner_;
   bool bannerIsLink_ = false;
   std::optional<DialogResult> result_;
+  bool ended_ = false;  // EndModal came: every RunModal answers Cancel
 };
 
 }  // namespace morvale
