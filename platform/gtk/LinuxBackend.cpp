@@ -3,9 +3,12 @@
 // to another system provides this same list in a file of its own.
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/Backend.h"
@@ -27,8 +30,25 @@ namespace morvale {
 
 // --- Every run mode and the tools ---
 
+namespace {
+
+// The first connection to a busy X server is now and then refused for a moment (seen under
+// load with the server up), so a named display gets a few more tries before the mode gives up.
+bool ConnectToDisplay() {
+  using namespace std::chrono;
+  const char* display = std::getenv("DISPLAY");
+  const auto giveUp = steady_clock::now() + seconds(3);
+  while (!gtk_init_check(nullptr, nullptr)) {
+    if (!display || !*display || steady_clock::now() >= giveUp) return false;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return true;
+}
+
+}  // namespace
+
 bool InitBackend() {
-  static const bool ready = gtk_init_check(nullptr, nullptr);
+  static const bool ready = ConnectToDisplay();
   return ready;
 }
 
