@@ -6,9 +6,12 @@ set(MINGW_TRIPLE ${MINGW_ARCH}-w64-mingw32)
 set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
-# MORVALE_WIN_DEPS: the prefix of the cross-built libjpeg-turbo, giflib and googletest.
+# MORVALE_WIN_DEPS: the prefix of the cross-built libraries (cmake/build-windows-deps).
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${MORVALE_WIN_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config (libwebp) reads only the cross-built libraries' files, never the host's.
+set(ENV{PKG_CONFIG_LIBDIR} ${MORVALE_WIN_DEPS}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")

@@ -110,6 +110,7 @@ TEST_F(UnpackerTest, ADamagedPackageFailsBeforeWritingAnything) {
   EXPECT_FALSE(fs::exists(work));
 }
 
+#ifndef _WIN32  // POSIX file size limits and symbolic links
 // Makes every write past `bytes` in one file fail, as a full disk does, while it lives.
 class FileSizeLimit {
  public:
@@ -162,6 +163,7 @@ TEST_F(UnpackerTest, WritingStoredFilesNeverGoesThroughALinkAndTakesBackWhatItWr
   for (const auto& entry : fs::directory_iterator(into.Path())) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"pictures"});  // only the link that was there
 }
+#endif
 
 TEST_F(UnpackerTest, MorePicturesThanStoredIsAnError) {
   PackageBytes p;

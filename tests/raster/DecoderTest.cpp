@@ -297,6 +297,7 @@ TEST(PictureDecode, BytesOfAnotherKindAreRefused) {
   EXPECT_THROW(Picture::Decode(Bytes(jpeg.begin(), jpeg.begin() + 100), "broken.jpg"), std::runtime_error);
 }
 
+#ifndef _WIN32  // ImageMagick is run through the POSIX shell
 // ImageMagick writes 8-bit palette bitmaps run-length compressed as "BMP3"; they must give the
 // same pixels as the uncompressed file it makes of them.
 TEST(BmpDecoder, ImageMagicksRunLengthBitmapsMatchTheirUncompressedCopy) {
@@ -311,6 +312,7 @@ TEST(BmpDecoder, ImageMagicksRunLengthBitmapsMatchTheirUncompressedCopy) {
   EXPECT_EQ(fromRle.Width(), 37);
   EXPECT_TRUE(fromRle == fromPlain);
 }
+#endif
 
 TEST(Picture, EmptyUntilItHoldsAnImageAndDrawsScaled) {
   Picture p;

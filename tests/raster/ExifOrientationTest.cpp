@@ -29,6 +29,7 @@ Bitmap Asymmetric(int w, int h) {
   return b;
 }
 
+#ifndef _WIN32  // ImageMagick is run through the POSIX shell
 // A binary PPM as ImageMagick writes it, as a bitmap.
 Bitmap ReadPpm(const Bytes& ppm) {
   std::istringstream in(std::string(ppm.begin(), ppm.end()));
@@ -66,6 +67,7 @@ TEST(JpegOrientation, EveryOrientationStandsUpAsImageMagickTurnsIt) {
       EXPECT_TRUE(test::HasPixels(got, want.Width(), want.Height(), [&](int x, int y) { return test::PixelAt(want, x, y); }, 2));
     }
 }
+#endif
 
 // Rows arrive in bands of any size; each stored pixel lands where the orientation puts it.
 TEST(UprightRows, PlacesBandsOfStoredRowsForEveryOrientation) {
