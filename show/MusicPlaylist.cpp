@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <filesystem>
 #include <utility>
 
 #include "platform/Arith.h"
+#include "platform/FileSystem.h"
 
 namespace morvale {
 namespace {
@@ -21,12 +21,6 @@ constexpr int kAllMissingRetryMs = 1000;
 int SecondsToTimerMs(int seconds) {
   const std::int64_t ms = std::int64_t{seconds} * 1000;
   return static_cast<int>(std::clamp<std::int64_t>(ms, kAtOnceMs, INT_MAX));
-}
-
-bool FileExists(const std::string& path) {
-  if (path.empty()) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
 }
 
 }  // namespace
