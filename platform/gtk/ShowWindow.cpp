@@ -151,17 +151,25 @@ GdkFilterReturn GtkShowWindow::WatchFocus(GdkXEvent* xevent, GdkEvent*, gpointer
   const XEvent* event = static_cast<const XEvent*>(xevent);
   if (w->IsClosed()) return GDK_FILTER_CONTINUE;
   int mode = 0, detail = 0;
+  ::Window from = None;
   if (event->type == FocusOut) {
     mode = event->xfocus.mode;
     detail = event->xfocus.detail;
+    from = event->xfocus.window;
   } else if (event->type == GenericEvent && event->xcookie.extension == w->inputOpcode_ &&
              event->xcookie.evtype == XI_FocusOut && event->xcookie.data) {
     const auto* focus = static_cast<const XIFocusOutEvent*>(event->xcookie.data);
     mode = focus->mode;
     detail = focus->detail;
+    from = focus->event;
   } else {
     return GDK_FILTER_CONTINUE;
   }
+  // GDK keeps an input-only child of the toplevel for the window manager's focus protocol, and
+  // the focus moves between the two as the window manager hands it over; those events come here
+  // too. Only the toplevel's own events tell whether the focus left the window: when it leaves
+  // from the child, the toplevel hears of it as a virtual crossing.
+  if (from != GDK_WINDOW_XID(w->watched_)) return GDK_FILTER_CONTINUE;
   // The core and XInput 2 values agree: Normal 0, Grab 1, Ungrab 2, WhileGrabbed 3, and
   // XInput 2's passive grabs 4 and 5.
   const bool grab = mode != NotifyNormal && mode != NotifyWhileGrabbed;
