@@ -271,7 +271,7 @@ TEST_F(ShowMode, LosingTheFocusEndsTheShowWithAndWithoutAWindowManager) {
       ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.HasWindowManager(); }, 10s));
     }
     PlayerProcess show({"/s", "--package", saver}, showEnv);
-    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.Centre() == kSplash; }, 10s)) 
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.Centre() == kSplash; }, 10s))
         << (show.Running() ? "the show runs but its splash is not up" : "the show ended before its splash");
     EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return own.FocusedName() == "Screen Saver"; }, 3s))
         << "the show window takes the keyboard focus; it is on " << own.FocusedName();
