@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <stdexcept>
 
 #include "platform/win32/DibDraw.h"
@@ -202,6 +203,16 @@ void Win32SettingsDialog::EndModal() {
   result_ = DialogResult::Cancel;
   // Wakes a RunModal that waits for a message.
   PostMessageW(dialog_, WM_NULL, 0, 0);
+  // A message window of ShowError that is up closes as its close button would close it.
+  EnumThreadWindows(GetCurrentThreadId(), CloseMessageWindow, reinterpret_cast<LPARAM>(dialog_));
+}
+
+BOOL CALLBACK Win32SettingsDialog::CloseMessageWindow(HWND window, LPARAM dialog) {
+  wchar_t className[16] = L"";
+  if (window != reinterpret_cast<HWND>(dialog) && GetClassNameW(window, className, 16) > 0 &&
+      std::wcscmp(className, L"#32770") == 0)  // the class of dialogs, message windows included
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  return TRUE;
 }
 
 void Win32SettingsDialog::Command(int id, int code) {

@@ -48,6 +48,7 @@ class Win32SettingsDialog final : public SettingsDialog {
  private:
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static BOOL CALLBACK CloseMessageWindow(HWND window, LPARAM dialog);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int id, int code);
   void ShowPage(int index);
