@@ -12,6 +12,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The compiler checks read this file again in projects of their own, which share the process's
+# environment: they get the prefix too, so they cannot take pkg-config's path away from the build.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MORVALE_WIN_DEPS)
 # pkg-config (libwebp) reads only the cross-built libraries' files, never the host's.
-set(ENV{PKG_CONFIG_LIBDIR} ${MORVALE_WIN_DEPS}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "")
+if(MORVALE_WIN_DEPS)
+  set(ENV{PKG_CONFIG_LIBDIR} ${MORVALE_WIN_DEPS}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()
