@@ -10,7 +10,9 @@ namespace {
 
 int KeyCode(guint keyval) { return keyval == GDK_KEY_Escape ? kKeyEscape : int(keyval); }
 
-MouseButton ButtonOf(guint button) {
+}  // namespace
+
+MouseButton MouseButtonOf(guint button) {
   switch (button) {
     case 2: return MouseButton::Middle;
     case 3: return MouseButton::Right;
@@ -18,7 +20,16 @@ MouseButton ButtonOf(guint button) {
   }
 }
 
-}  // namespace
+void ShowCursorOver(GdkWindow* window, bool visible) {
+  if (!window) return;
+  if (visible) {
+    gdk_window_set_cursor(window, nullptr);
+    return;
+  }
+  GdkCursor* blank = gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_BLANK_CURSOR);
+  gdk_window_set_cursor(window, blank);
+  g_object_unref(blank);
+}
 
 GtkBitmapWindow::GtkBitmapWindow(int width, int height, const char* title)
     : width_(width), height_(height) {
@@ -86,7 +97,7 @@ gboolean GtkBitmapWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer se
 gboolean GtkBitmapWindow::OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer self) {
   auto* w = static_cast<GtkBitmapWindow*>(self);
   if (event->type == GDK_BUTTON_PRESS && w->OnMouseDown)
-    w->OnMouseDown(ButtonOf(event->button), Point{int(event->x_root), int(event->y_root)});
+    w->OnMouseDown(MouseButtonOf(event->button), Point{int(event->x_root), int(event->y_root)});
   return TRUE;
 }
 
@@ -126,17 +137,7 @@ void GtkBitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
   if (!inDraw_) presenter_.Show(gtk_widget_get_window(area_), r);
 }
 
-void GtkBitmapWindow::ShowCursor(bool visible) {
-  GdkWindow* window = gtk_widget_get_window(area_);
-  if (!window) return;
-  if (visible) {
-    gdk_window_set_cursor(window, nullptr);
-    return;
-  }
-  GdkCursor* blank = gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_BLANK_CURSOR);
-  gdk_window_set_cursor(window, blank);
-  g_object_unref(blank);
-}
+void GtkBitmapWindow::ShowCursor(bool visible) { ShowCursorOver(gtk_widget_get_window(area_), visible); }
 
 Point GtkBitmapWindow::CursorPos() const {
   GdkDisplay* display = gtk_widget_get_display(toplevel_);

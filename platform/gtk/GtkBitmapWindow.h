@@ -13,6 +13,11 @@
 
 namespace morvale {
 
+// The button as the show's windows name it, from GDK's button number.
+MouseButton MouseButtonOf(guint button);
+// Shows the pointer's cursor over window, or hides it there.
+void ShowCursorOver(GdkWindow* window, bool visible);
+
 class GtkBitmapWindow : public Window {
  public:
   GtkBitmapWindow(int width, int height, const char* title);

@@ -57,46 +57,18 @@ double DisplayDotsPerInch() {
   return kPlain;
 }
 
-Point PointerPosition() {
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-  GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-  Point p;
-  if (pointer) gdk_device_get_position(pointer, nullptr, &p.x, &p.y);
-  return p;
-}
+GtkShowWindow::GtkShowWindow(const char* title) : GtkShowWindow(title, MonitorGeometries()) {}
 
-GdkRectangle PointerMonitorGeometry() {
-  const Point p = PointerPosition();
-  GdkMonitor* monitor = gdk_display_get_monitor_at_point(gdk_display_get_default(), p.x, p.y);
-  GdkRectangle geometry{0, 0, 640, 480};
-  if (monitor) gdk_monitor_get_geometry(monitor, &geometry);
-  return geometry;
-}
+GtkShowWindow::GtkShowWindow(const char* title, const std::vector<GdkRectangle>& monitors)
+    : GtkShowWindow(title, monitors, MonitorAt(monitors, PointerPosition())) {}
 
-void CoverMonitor(GtkWindow* window, const GdkRectangle& monitor) {
-  gtk_window_set_decorated(window, FALSE);
-  gtk_window_set_keep_above(window, TRUE);
-  gtk_window_set_skip_taskbar_hint(window, TRUE);
-  gtk_window_set_skip_pager_hint(window, TRUE);
-  gtk_window_move(window, monitor.x, monitor.y);
-  gtk_window_resize(window, monitor.width, monitor.height);
-  GdkDisplay* display = gdk_display_get_default();
-  for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
-    GdkRectangle g;
-    gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
-    if (g.x == monitor.x && g.y == monitor.y) {
-      gtk_window_fullscreen_on_monitor(window, gtk_window_get_screen(window), i);
-      return;
-    }
-  }
-  gtk_window_fullscreen(window);
-}
-
-GtkShowWindow::GtkShowWindow(const char* title)
-    : GtkBitmapWindow(PointerMonitorGeometry().width, PointerMonitorGeometry().height, title) {
+GtkShowWindow::GtkShowWindow(const char* title, const std::vector<GdkRectangle>& monitors,
+                             const GdkRectangle& shown)
+    : GtkBitmapWindow(shown.width, shown.height, title) {
   // The base has asked for the window to be shown already; hiding it again would count as
   // losing the focus, so it is set up to cover the monitor while it appears.
-  CoverMonitor(Toplevel(), PointerMonitorGeometry());
+  CoverMonitor(Toplevel(), shown);
+  blanks_ = std::make_unique<MonitorBlanks>(MonitorsBeside(monitors, shown), *this);
   g_signal_connect(Toplevel(), "map-event", G_CALLBACK(OnMapped), this);
   // GTK reports every focus change alike; the X events tell a real loss from the focus moving
   // with the pointer or a grab, which must not end the show. GTK 3 asks the X server for the
@@ -125,6 +97,17 @@ GtkShowWindow::~GtkShowWindow() {
     g_object_unref(watched_);
   }
   g_signal_handlers_disconnect_by_func(Toplevel(), reinterpret_cast<gpointer>(OnMapped), this);
+}
+
+void GtkShowWindow::ShowCursor(bool visible) {
+  GtkBitmapWindow::ShowCursor(visible);
+  blanks_->ShowCursor(visible);
+}
+
+// The other monitors' blanks go with the show's picture, not when the teardown is over.
+void GtkShowWindow::Close() {
+  blanks_->Hide();
+  GtkBitmapWindow::Close();
 }
 
 gboolean GtkShowWindow::OnMapped(GtkWidget* widget, GdkEvent*, gpointer) {

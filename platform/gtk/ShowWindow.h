@@ -1,10 +1,16 @@
 #pragma once
 // The show's own window: a GtkBitmapWindow made borderless and full screen on the monitor the
-// pointer is on, kept above the others and out of the taskbar, with the keyboard focus. While
-// it lives the X server's screen saver is held off, as the show is the screen saver.
+// pointer is on, kept above the others and out of the taskbar, with the keyboard focus, and
+// the other monitors blanked. While it lives the X server's screen saver is held off, as the
+// show is the screen saver.
 #include <gtk/gtk.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/gtk/GtkBitmapWindow.h"
+#include "platform/gtk/MonitorBlanks.h"
+#include "platform/gtk/Monitors.h"
 
 namespace morvale {
 
@@ -13,25 +19,22 @@ namespace morvale {
 // Divided by GDK's window scale, which enlarges everything drawn already.
 double DisplayDotsPerInch();
 
-// Where the pointer is, in screen coordinates.
-Point PointerPosition();
-// The geometry of the monitor under the pointer.
-GdkRectangle PointerMonitorGeometry();
-
-// Places a top-level window over the whole monitor: a full-screen request to the window
-// manager, and the position and size set directly for an X server without one.
-void CoverMonitor(GtkWindow* window, const GdkRectangle& monitor);
-
 class GtkShowWindow final : public GtkBitmapWindow {
  public:
   explicit GtkShowWindow(const char* title);
   ~GtkShowWindow() override;
 
+  void ShowCursor(bool visible) override;
+  void Close() override;
+
  private:
+  GtkShowWindow(const char* title, const std::vector<GdkRectangle>& monitors);
+  GtkShowWindow(const char* title, const std::vector<GdkRectangle>& monitors, const GdkRectangle& shown);
   static gboolean OnMapped(GtkWidget* widget, GdkEvent*, gpointer self);
   static GdkFilterReturn WatchFocus(GdkXEvent* xevent, GdkEvent*, gpointer self);
   static gboolean KeepScreenSaverOff(gpointer self);
 
+  std::unique_ptr<MonitorBlanks> blanks_;
   guint screenSaverTimer_ = 0;
   GdkWindow* watched_ = nullptr;
   int inputOpcode_ = -1;  // the XInput extension's major opcode

@@ -291,6 +291,73 @@ TEST_F(ShowMode, LosingTheFocusEndsTheShowWithAndWithoutAWindowManager) {
   }
 }
 
+// Two monitors side by side, the pointer on the right one: the show plays there and the left
+// one is black (the desktop is white) for as long as the show lasts, under a window manager
+// and without one. The black window takes neither the focus nor the show's input away: a click
+// on it is a click on the show, and Esc or another window still ends the show.
+TEST_F(ShowMode, PlaysOnThePointersMonitorAndBlanksTheOther) {
+  constexpr TColor kDesktop = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+  const Rect left{0, 0, 400, 300}, right{400, 0, 800, 300};
+  const Rect rightMiddle{590, 140, 610, 160};
+  struct Case {
+    bool windowManager;
+    bool clickEnds;  // ExitOnMouseClick; the other exits are off
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string(c.windowManager ? "openbox" : "no window manager") +
+                 (c.clickEnds ? ", a click ends the show" : ", a click does not end the show"));
+    const std::string saver = BuildSaver(
+        "ImageCount=1\n[Pictures]\nFile0=splash.bmp\n[ExitOption]\nExitOnMouseMove=0\nExitOnKeyPress=0\n"
+        "ExitOnMouseClick=" + std::string(c.clickEnds ? "1" : "0") + "\n");
+    PrivateXServer server({"-screen", "0", "800x300x24"});
+    ASSERT_TRUE(server.Ready());
+    XScreen own(server.Display().c_str());
+    ASSERT_TRUE(own.Open());
+    own.SetMonitors({left, right});
+    ASSERT_EQ(own.ActiveMonitors(), 2);
+    own.PaintDesktop(kDesktop);
+    std::map<std::string, std::string> showEnv = env;
+    showEnv["DISPLAY"] = server.Display();
+    const auto xdotool = [&](const std::string& args) {
+      return std::system(("DISPLAY=" + server.Display() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    };
+    std::unique_ptr<ChildProcess> manager;
+    if (c.windowManager) {
+      manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, showEnv, "/dev/null");
+      ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.HasWindowManager(); }, 10s));
+    }
+    ASSERT_EQ(xdotool("mousemove 600 150"), 0);
+
+    PlayerProcess show({"/s", "--package", saver}, showEnv);
+    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return own.CountColour(rightMiddle, kSplash) == 400; }, 10s))
+        << (show.Running() ? "the splash is not on the right monitor" : "the show ended before its splash");
+    EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return own.FocusedName() == "Screen Saver"; }, 3s))
+        << "the show window takes the keyboard focus; it is on " << own.FocusedName();
+    EXPECT_EQ(own.CountColour(left, kBlack), left.Width() * left.Height());
+
+    ASSERT_EQ(xdotool("mousemove 200 150 click 1"), 0);
+    if (c.clickEnds) {
+      EXPECT_EQ(show.WaitForExit(5s), 0) << "a click on the black monitor is a click on the show";
+    } else {
+      std::this_thread::sleep_for(300ms);
+      ASSERT_TRUE(show.Running());
+      EXPECT_EQ(own.FocusedName(), "Screen Saver") << "the black window never takes the focus";
+      EXPECT_EQ(own.CountColour(left, kBlack), left.Width() * left.Height());
+      if (c.windowManager) {
+        const ::Window other = own.MakeWindow(200, 100, 0, "other");
+        EXPECT_EQ(xdotool("windowactivate " + std::to_string(other)), 0);
+      } else {
+        EXPECT_EQ(xdotool("key Escape"), 0);
+      }
+      EXPECT_EQ(show.WaitForExit(5s), 0);
+    }
+    EXPECT_FALSE(own.HasWindow("Blank"));
+    if (!c.windowManager) {
+      EXPECT_EQ(own.CountColour(left, kDesktop), left.Width() * left.Height());
+    }
+  }
+}
+
 // A caption keeps its physical size on a denser screen: at Xft.dpi 192 it covers about four
 // times the pixels it covers at 96.
 TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {

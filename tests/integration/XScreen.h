@@ -3,6 +3,7 @@
 // top-level windows, and windows of the test's own (as xscreensaver makes one for a module).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "raster/Bitmap.h"
 
@@ -10,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace morvale::test {
 
@@ -101,6 +103,42 @@ class XScreen {
     XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
                     int(text.size()));
+    XSync(display_, False);
+  }
+  // Splits the screen into monitors as a desktop declares them through RandR. The first takes
+  // the server's one output, which then stands for no monitor of its own. They last while this
+  // connection does.
+  void SetMonitors(const std::vector<Rect>& monitors) {
+    const ::Window root = DefaultRootWindow(display_);
+    XRRScreenResources* resources = XRRGetScreenResources(display_, root);
+    const bool output = resources && resources->noutput > 0;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+      XRRMonitorInfo* m = XRRAllocateMonitor(display_, i == 0 && output ? 1 : 0);
+      m->name = XInternAtom(display_, ("MONITOR-" + std::to_string(i)).c_str(), False);
+      m->x = monitors[i].left;
+      m->y = monitors[i].top;
+      m->width = monitors[i].Width();
+      m->height = monitors[i].Height();
+      m->mwidth = m->width / 4;  // 100 dpi
+      m->mheight = m->height / 4;
+      if (m->noutput) m->outputs[0] = resources->outputs[0];
+      XRRSetMonitor(display_, root, m);
+      XFree(m);
+    }
+    if (resources) XRRFreeScreenResources(resources);
+    XSync(display_, False);
+  }
+  int ActiveMonitors() const {
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+    if (monitors) XRRFreeMonitors(monitors);
+    return count;
+  }
+  // The desktop's own colour, where no window covers it.
+  void PaintDesktop(TColor c) {
+    XSetWindowBackground(display_, DefaultRootWindow(display_),
+                         (RedOf(c) << 16) | (GreenOf(c) << 8) | BlueOf(c));
+    XClearWindow(display_, DefaultRootWindow(display_));
     XSync(display_, False);
   }
   // Whether a window manager has announced itself on the root window.
