@@ -68,7 +68,11 @@ GtkShowWindow::GtkShowWindow(const char* title, const std::vector<GdkRectangle>&
   // The base has asked for the window to be shown already; hiding it again would count as
   // losing the focus, so it is set up to cover the monitor while it appears.
   CoverMonitor(Toplevel(), shown);
-  blanks_ = std::make_unique<MonitorBlanks>(MonitorsBeside(monitors, shown), *this);
+  // Elsewhere than on X the compositor places and stacks windows itself.
+  GdkDisplay* display = gdk_display_get_default();
+  const bool onX = display && GDK_IS_X11_DISPLAY(display);
+  blanks_ = std::make_unique<MonitorBlanks>(onX ? MonitorsBeside(monitors, shown) : std::vector<GdkRectangle>{},
+                                            *this);
   g_signal_connect(Toplevel(), "map-event", G_CALLBACK(OnMapped), this);
   // GTK reports every focus change alike; the X events tell a real loss from the focus moving
   // with the pointer or a grab, which must not end the show. GTK 3 asks the X server for the
@@ -77,10 +81,8 @@ GtkShowWindow::GtkShowWindow(const char* title, const std::vector<GdkRectangle>&
                                   g_signal_lookup("focus-out-event", GTK_TYPE_WIDGET), 0, nullptr,
                                   nullptr, static_cast<GtkBitmapWindow*>(this));
   watched_ = gtk_widget_get_window(GTK_WIDGET(Toplevel()));
-  GdkDisplay* display = gdk_display_get_default();
   int event = 0, error = 0;
-  if (display && GDK_IS_X11_DISPLAY(display) &&
-      !XQueryExtension(GDK_DISPLAY_XDISPLAY(display), "XInputExtension", &inputOpcode_, &event, &error))
+  if (onX && !XQueryExtension(GDK_DISPLAY_XDISPLAY(display), "XInputExtension", &inputOpcode_, &event, &error))
     inputOpcode_ = -1;
   if (watched_) {
     g_object_ref(watched_);

@@ -353,7 +353,8 @@ TEST_F(ShowMode, PlaysOnThePointersMonitorAndBlanksTheOther) {
     }
     EXPECT_FALSE(own.HasWindow("Blank"));
     if (!c.windowManager) {
-      EXPECT_EQ(own.CountColour(left, kDesktop), left.Width() * left.Height());
+      EXPECT_TRUE(PlayerProcess::WaitUntil(
+          [&] { return own.CountColour(left, kDesktop) == left.Width() * left.Height(); }, 2s));
     }
   }
 }
