@@ -6,7 +6,7 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 
 # The backend: every source of platform/win32 but the services above and the entry point.
 file(GLOB win32_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
-list(FILTER win32_srcs EXCLUDE REGEX "/(main|WindowsFileSystem|WideText)\\.cpp$")
+list(FILTER win32_srcs EXCLUDE REGEX "/(main|WindowsFileSystem|WideText|WindowsProgramArguments)\\.cpp$")
 add_library(morvale_win32 STATIC ${win32_srcs})
 target_include_directories(morvale_win32 PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(morvale_win32 PUBLIC morvale_platform user32 gdi32 shell32 winmm comctl32)
@@ -24,4 +24,8 @@ set_target_properties(morvalesaver PROPERTIES SUFFIX .scr)
 # Shipped without its debugging symbols.
 target_link_options(morvalesaver PRIVATE -s)
 
-
+# morvale-render, a console program: the frames the .scr shows, captions drawn by GDI as there,
+# so that the show under Wine can be checked against it pixel for pixel.
+add_executable(morvale-render ${CMAKE_SOURCE_DIR}/tools/morvale-render.cpp)
+target_link_libraries(morvale-render PRIVATE morvale_core morvale_backends)
+target_link_options(morvale-render PRIVATE -s)

@@ -13,6 +13,7 @@
 #include "platform/Backend.h"
 #include "platform/ImageFile.h"
 #include "platform/PictureFile.h"
+#include "platform/ProgramArguments.h"
 #include "raster/Picture.h"
 #include "raster/Raster.h"
 #include "stage/Composition.h"
@@ -30,10 +31,11 @@ const char* kHelp = R"(Usage:
   morvale-render [OPTIONS] OLD NEW --sheet OUT.png        all 128 styles at one progress
   morvale-render --help
 
-OLD and NEW are pictures (JPEG, GIF or Windows bitmap). Each is composed onto a client area of
---size the way the slide stage composes a new picture: the colour, then the picture placed,
-stretched or fitted, then (for NEW only) the caption. The frame of the style for the progress
-is then drawn over OLD, exactly as on screen.
+OLD and NEW are pictures (JPEG, GIF, PNG, WebP or Windows bitmap). Each is composed onto a
+client area of --size the way the slide stage composes a new picture: the colour, then the
+picture placed, stretched or fitted, then (for NEW only) the caption, in the text engine of the
+system the program runs on (Pango on Linux, GDI on Windows). The frame of the style for the
+progress is then drawn over OLD, exactly as on screen.
 
 Options:
   --style N          transition style 0..127 (default 0, "Swap"); see --list
@@ -110,16 +112,16 @@ void ParseSize(const std::string& text, Options& o) {
   o.height = ParseInt(text.substr(x + 1), "--size", 1, 16384);
 }
 
-Options ParseArguments(int argc, char** argv) {
+Options ParseArguments(const std::vector<std::string>& args) {
   Options o;
   o.composition.color = 0;
   o.composition.captionFont.color = RGB(255, 255, 255);
   std::vector<std::string> positional;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw UsageError(arg + " wants a value");
-      return argv[++i];
+      if (i + 1 >= args.size()) throw UsageError(arg + " wants a value");
+      return args[++i];
     };
     CompositionSettings& c = o.composition;
     if (arg == "--style") o.style = ParseInt(value(), arg, 0, kStyleCount - 1);
@@ -239,13 +241,13 @@ void WriteSheet(const Options& o, const Scene& scene, TextRenderer* text) {
   WriteImage(sheet, o.sheet);
 }
 
-int Run(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+int Run(const std::vector<std::string>& args) {
+  for (const std::string& arg : args)
+    if (arg == "--help" || arg == "-h") {
       std::fputs(kHelp, stdout);
       return 0;
     }
-  const Options o = ParseArguments(argc, argv);
+  const Options o = ParseArguments(args);
   if (o.list) {
     for (int style = 0; style < kStyleCount; ++style)
       std::printf("%3d  %s\n", style, StyleAt(style).name);
@@ -266,7 +268,7 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return Run(ProgramArguments(argc, argv));
   } catch (const UsageError& error) {
     std::fprintf(stderr, "morvale-render: %s\nTry morvale-render --help.\n", error.what());
     return 2;

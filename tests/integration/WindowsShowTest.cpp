@@ -2,8 +2,9 @@
 // wine64 on the test's X server puts the same pixels on the screen as the Linux player does
 // with the same package, ends on Esc, on a click and when another program takes the activation,
 // and when the system closes it, with exit code 0, leaves no work directory and reads the
-// viewer's settings from %APPDATA%. The i686 .scr, the one to ship, is checked
-// as a file: a 32-bit GUI program that needs nothing but Windows' own DLLs.
+// viewer's settings from %APPDATA%. With a caption, drawn by GDI, its screen is the frame of
+// the Windows build of morvale-render. The i686 .scr, the one to ship, is checked as a file: a
+// 32-bit GUI program that needs nothing but Windows' own DLLs, as its morvale-render.exe.
 //
 // ./run windows-test builds both and runs these with MORVALE_WIN64_DIR, MORVALE_WIN32_DIR and a
 // fresh WINEPREFIX; without them the tests are skipped.
@@ -23,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include "integration/PlayerProcess.h"
+#include "integration/WineRun.h"
 #include "platform/FileSystem.h"
+#include "platform/PictureFile.h"
 #include "support/BmpWriter.h"
 #include "support/ImageFixtures.h"
 #include "support/ScratchDirectory.h"
@@ -101,9 +104,10 @@ class WindowsShow : public ::testing::Test {
     return userDir_ + "/AppData/Roaming/MorvaleSaver/screensaverusersettingSunset.ini";
   }
 
-  // A Windows screen saver of one JPEG picture, stretched over the background colour without a
-  // transition, made by the Linux morvale-pack onto the x86-64 player.
-  std::string BuildSaver() {
+  // A Windows screen saver of one JPEG picture, centred on the background colour without a
+  // transition, made by the Linux morvale-pack onto the x86-64 player; pictureKeys add to the
+  // picture's own.
+  std::string BuildSaver(const std::string& pictureKeys = "") {
     Bitmap picture(320, 200);
     for (int y = 0; y < 200; ++y)
       for (int x = 0; x < 320; ++x) {
@@ -118,7 +122,7 @@ class WindowsShow : public ::testing::Test {
                                 "\n[ExitOption]\nExitOnKeyPress=1\nExitOnMouseClick=1\n"
                                 "[Picture]\nShowImageRandomly=0\nImageCount=1\n[Pictures]\n"
                                 "File0=picture0.jpg\nFile0Size=1\nFile0TransitionMode=-2\n"
-                                "File0SceneDuration=60\n");
+                                "File0SceneDuration=60\n" + pictureKeys);
     const std::string saver = dir / "Sunset.scr";
     const std::string command = kBin + "/morvale-pack build " + (dir / "source.ini") + " " + saver +
                                 " --player " + win64_ + "/morvalesaver.scr >/dev/null";
@@ -187,6 +191,60 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
   EXPECT_TRUE(WorkDirectories().empty());
 }
 
+// Captions are drawn by the system's text engine, GDI here, so the show's screen with a caption is
+// compared with the frame of the Windows build of morvale-render, made with the same options
+// and written as PNG.
+TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
+  // Beyond the ANSI code page, which cannot carry the arrow to the tool.
+  const std::string caption = "Evening glow \u2192 Abendr\u00F6te";
+  // A host font rather than Wine's own Tahoma, which Wine also gives for unknown names: a font
+  // name lost on the way would show.
+  const std::string saver = BuildSaver(
+      "File0ShowCaption=1\nFile0Caption=" + caption + "\nFile0CaptionPosition=4\n"
+      "File0CaptionFontName=DejaVu Sans\nFile0CaptionFontSize=22\nFile0FfsBold=1\nFile0FfsItalic=1\n"
+      "File0FontColor=" + std::to_string(RGB(255, 220, 120)) + "\n");
+  char background[8];
+  std::snprintf(background, sizeof background, "%02X%02X%02X", RedOf(kBackground), GreenOf(kBackground),
+                BlueOf(kBackground));
+  const std::string picture = WinePath(dir / "picture0.jpg");
+  const std::string expected = dir / "expected.png";
+  // Wine reads the Unix command line in the locale's character set.
+  std::map<std::string, std::string> renderEnv = wineEnv;
+  renderEnv["LANG"] = "C.UTF-8";
+  ChildProcess render({kWine, win64_ + "/morvale-render.exe", "--size",
+                       std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()), "--color",
+                       background, "--progress", "100", "--caption", caption, "--caption-position", "4",
+                       "--font", "DejaVu Sans", "--font-size", "22", "--bold", "--italic", "--font-color",
+                       "FFDC78", "--shadow", picture, picture, "-o", WinePath(expected)},
+                      renderEnv, dir / "render.log");
+  ASSERT_EQ(render.WaitForExit(60s), 0) << ReadFileText(dir / "render.log");
+  const Bitmap want = LoadPictureFile(expected).Image();
+
+  auto show = StartWindowsShow(saver);
+  Point first{-1, -1};
+  Bitmap shot;
+  const bool same = ChildProcess::WaitUntil(
+      [&] {
+        shot = screen.Shot();
+        return DifferingPixels(shot, want, first) == 0;
+      },
+      15s);
+  if (!same) {
+    const int differing = DifferingPixels(shot, want, first);
+    ADD_FAILURE() << differing << " pixels differ from morvale-render.exe's frame, the first at " << first.x
+                  << "," << first.y << ": " << PixelAt(shot, first.x, first.y) << " instead of "
+                  << PixelAt(want, first.x, first.y);
+  }
+  // The caption is there: some pixels have its colour.
+  int captionPixels = 0;
+  for (int y = 0; y < want.Height(); ++y)
+    for (int x = 0; x < want.Width(); ++x) captionPixels += PixelAt(want, x, y) == RGB(255, 220, 120);
+  EXPECT_GT(captionPixels, 100);
+
+  Xdotool("key Escape");
+  EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+}
+
 TEST_F(WindowsShow, ClickEndsIt) {
   auto show = StartWindowsShow(BuildSaver());
   Xdotool("click 1");
@@ -231,29 +289,37 @@ TEST_F(WindowsShow, ViewerSettingsComeFromAppData) {
   EXPECT_TRUE(fs::exists(SettingsFile())) << "the show never changes the viewer's settings";
 }
 
-// The .scr to ship: PE32 (i686), the Windows GUI subsystem, imports from system DLLs only.
-TEST(WindowsBuild, I686ScreenSaverIsAGuiProgramImportingSystemDllsOnly) {
+// The .scr to ship: PE32 (i686), the Windows GUI subsystem, imports from system DLLs only; its
+// morvale-render.exe beside it likewise, a console program.
+TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
   const std::string win32 = Environment("MORVALE_WIN32_DIR");
   if (win32.empty()) GTEST_SKIP() << "needs ./run windows-test";
-  const std::string scr = win32 + "/morvalesaver.scr";
-  ASSERT_TRUE(fs::exists(scr));
-  const std::string dump = Output("x86_64-w64-mingw32-objdump -p '" + scr + "'");
-  EXPECT_NE(dump.find("file format pei-i386"), std::string::npos);
-  EXPECT_NE(dump.find("(Windows GUI)"), std::string::npos);
-
   const std::set<std::string> system{"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
                                      "advapi32.dll", "winmm.dll",   "msvcrt.dll",  "comctl32.dll"};
-  std::set<std::string> imported;
-  std::istringstream lines(dump);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t at = line.find("DLL Name: ");
-    if (at == std::string::npos) continue;
-    std::string name = line.substr(at + 10);
-    for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    imported.insert(name);
+  const struct {
+    const char* file;
+    const char* subsystem;
+  } programs[] = {{"morvalesaver.scr", "(Windows GUI)"}, {"morvale-render.exe", "(Windows CUI)"}};
+  for (const auto& program : programs) {
+    SCOPED_TRACE(program.file);
+    const std::string path = win32 + "/" + program.file;
+    ASSERT_TRUE(fs::exists(path));
+    const std::string dump = Output("x86_64-w64-mingw32-objdump -p '" + path + "'");
+    EXPECT_NE(dump.find("file format pei-i386"), std::string::npos);
+    EXPECT_NE(dump.find(program.subsystem), std::string::npos);
+
+    std::set<std::string> imported;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find("DLL Name: ");
+      if (at == std::string::npos) continue;
+      std::string name = line.substr(at + 10);
+      for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+      imported.insert(name);
+    }
+    EXPECT_TRUE(imported.count("kernel32.dll"));
+    for (const std::string& dll : imported) EXPECT_TRUE(system.count(dll)) << "imports " << dll;
   }
-  EXPECT_TRUE(imported.count("kernel32.dll"));
-  for (const std::string& dll : imported) EXPECT_TRUE(system.count(dll)) << "imports " << dll;
 }
 
 }  // namespace
