@@ -143,6 +143,22 @@ class WindowsShow : public ::testing::Test {
 
   static void Xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0); }
 
+  // Waits for the screen to equal want; when it never does, says how it differs from whose.
+  void ExpectScreenBecomes(const Bitmap& want, const std::string& whose) {
+    Point first{-1, -1};
+    Bitmap shot;
+    if (ChildProcess::WaitUntil([&] { shot = screen.Shot(); return DifferingPixels(shot, want, first) == 0; }, 15s))
+      return;
+    const int differing = DifferingPixels(shot, want, first);
+    if (differing < 0)
+      ADD_FAILURE() << "the screen is " << shot.Width() << "x" << shot.Height() << ", " << whose << " "
+                    << want.Width() << "x" << want.Height();
+    else
+      ADD_FAILURE() << differing << " pixels differ from " << whose << ", the first at " << first.x << ","
+                    << first.y << ": " << PixelAt(shot, first.x, first.y) << " instead of "
+                    << PixelAt(want, first.x, first.y);
+  }
+
   ScratchDirectory dir;
   XScreen screen;
   std::map<std::string, std::string> wineEnv;
@@ -170,21 +186,7 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
 
   auto show = StartWindowsShow(saver);
   EXPECT_EQ(WorkDirectories().size(), 1u);
-  Point first{-1, -1};
-  Bitmap shot;
-  const bool same = ChildProcess::WaitUntil(
-      [&] {
-        if (screen.Centre() == kBackground) return false;
-        shot = screen.Shot();
-        return DifferingPixels(shot, linuxShot, first) == 0;
-      },
-      15s);
-  if (!same) {
-    const int differing = DifferingPixels(shot, linuxShot, first);
-    ADD_FAILURE() << differing << " pixels differ from the Linux player's screen, the first at " << first.x
-                  << "," << first.y << ": " << PixelAt(shot, first.x, first.y) << " instead of "
-                  << PixelAt(linuxShot, first.x, first.y);
-  }
+  ExpectScreenBecomes(linuxShot, "the Linux player's screen");
 
   Xdotool("key Escape");
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
@@ -221,20 +223,7 @@ TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
   const Bitmap want = LoadPictureFile(expected).Image();
 
   auto show = StartWindowsShow(saver);
-  Point first{-1, -1};
-  Bitmap shot;
-  const bool same = ChildProcess::WaitUntil(
-      [&] {
-        shot = screen.Shot();
-        return DifferingPixels(shot, want, first) == 0;
-      },
-      15s);
-  if (!same) {
-    const int differing = DifferingPixels(shot, want, first);
-    ADD_FAILURE() << differing << " pixels differ from morvale-render.exe's frame, the first at " << first.x
-                  << "," << first.y << ": " << PixelAt(shot, first.x, first.y) << " instead of "
-                  << PixelAt(want, first.x, first.y);
-  }
+  ExpectScreenBecomes(want, "morvale-render.exe's frame");
   // The caption is there: some pixels have its colour.
   int captionPixels = 0;
   for (int y = 0; y < want.Height(); ++y)
