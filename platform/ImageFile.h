@@ -1,6 +1,7 @@
 #pragma once
 // Writing a bitmap as an image file, for the tools. Provided by the toolkit backend (through
-// gdk-pixbuf with GTK), since writing PNG is the toolkit's job, not the player's.
+// gdk-pixbuf with GTK; on Windows, which has no such toolkit, through libpng), since writing
+// PNG is the toolkit's job, not the player's.
 #include <string>
 
 #include "raster/Bitmap.h"
