@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/MonitorLayout.h"
+
 // Last: Xlib's macros would clash with names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
@@ -67,12 +69,11 @@ GdkRectangle MonitorAt(const std::vector<GdkRectangle>& monitors, Point p) {
 }
 
 std::vector<GdkRectangle> MonitorsBeside(const std::vector<GdkRectangle>& monitors, const GdkRectangle& shown) {
+  const auto toRect = [](const GdkRectangle& g) { return Rect{g.x, g.y, g.x + g.width, g.y + g.height}; };
+  std::vector<Rect> all;
+  for (const GdkRectangle& m : monitors) all.push_back(toRect(m));
   std::vector<GdkRectangle> beside;
-  for (const GdkRectangle& m : monitors) {
-    if (gdk_rectangle_intersect(&m, &shown, nullptr)) continue;
-    if (std::none_of(beside.begin(), beside.end(), [&m](const GdkRectangle& b) { return SamePlace(b, m); }))
-      beside.push_back(m);
-  }
+  for (const Rect& r : MonitorsBeside(all, toRect(shown))) beside.push_back({r.left, r.top, r.Width(), r.Height()});
   return beside;
 }
 

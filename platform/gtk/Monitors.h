@@ -17,9 +17,7 @@ std::vector<GdkRectangle> MonitorGeometries();
 // The monitor holding p, else the nearest one (p in a gap between monitors of different sizes).
 GdkRectangle MonitorAt(const std::vector<GdkRectangle>& monitors, Point p);
 
-// The monitors that share no pixel with shown, each place once: what a window over shown leaves
-// uncovered. A monitor that overlaps shown (a clone, or one screen holding another) is left
-// out, as covering it would cover shown too.
+// The monitors that share no pixel with shown, each place once (platform/MonitorLayout.h).
 std::vector<GdkRectangle> MonitorsBeside(const std::vector<GdkRectangle>& monitors, const GdkRectangle& shown);
 
 // Where the pointer is, in screen coordinates.

@@ -89,11 +89,7 @@ LRESULT Win32BitmapWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (OnMouseDown)
-        OnMouseDown(message == WM_LBUTTONDOWN   ? MouseButton::Left
-                    : message == WM_MBUTTONDOWN ? MouseButton::Middle
-                                                : MouseButton::Right,
-                    ScreenPoint(lParam));
+      if (OnMouseDown) OnMouseDown(MouseButtonOf(message), ScreenPoint(lParam));
       return 0;
     case WM_MOUSEMOVE:
       if (!pointerInside_) {
@@ -176,10 +172,7 @@ void Win32BitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
 
 void Win32BitmapWindow::ShowCursor(bool visible) {
   cursorHidden_ = !visible;
-  POINT p{};
-  GetCursorPos(&p);
-  if (WindowFromPoint(p) == hwnd_)
-    SetCursor(visible ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
+  ShowCursorOver(hwnd_, visible);
 }
 
 Point Win32BitmapWindow::CursorPos() const {

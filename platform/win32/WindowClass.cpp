@@ -22,6 +22,19 @@ HWND CreateMessageWindow(const wchar_t* className) {
                          nullptr);
 }
 
+void ShowCursorOver(HWND window, bool visible) {
+  POINT p{};
+  GetCursorPos(&p);
+  if (WindowFromPoint(p) == window)
+    SetCursor(visible ? LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)) : nullptr);
+}
+
+MouseButton MouseButtonOf(UINT buttonDownMessage) {
+  return buttonDownMessage == WM_LBUTTONDOWN   ? MouseButton::Left
+         : buttonDownMessage == WM_MBUTTONDOWN ? MouseButton::Middle
+                                               : MouseButton::Right;
+}
+
 BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

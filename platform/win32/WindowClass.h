@@ -1,7 +1,10 @@
 #pragma once
-// Small pieces every window of the backend uses: registering its class, and the header of a
-// top-down device-independent bitmap (rows from the top, as the 24-bit bitmaps keep them).
+// Small pieces every window of the backend uses: registering its class, the cursor and mouse
+// buttons, and the header of a top-down device-independent bitmap (rows from the top, as the
+// 24-bit bitmaps keep them).
 #include "platform/win32/Win32.h"
+
+#include "platform/Window.h"
 
 namespace morvale {
 
@@ -11,6 +14,12 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown);
 
 // A message-only window of the given class, for calls carried over to the UI thread.
 HWND CreateMessageWindow(const wchar_t* className);
+
+// Shows or hides the cursor at once where it stands over window; WM_SETCURSOR keeps it so.
+void ShowCursorOver(HWND window, bool visible);
+
+// The button of a WM_LBUTTONDOWN, WM_MBUTTONDOWN or WM_RBUTTONDOWN.
+MouseButton MouseButtonOf(UINT buttonDownMessage);
 
 BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel);
 

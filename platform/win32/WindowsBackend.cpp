@@ -20,6 +20,7 @@
 #include "platform/win32/Win32EventLoop.h"
 #include "platform/win32/Win32PreviewWindow.h"
 #include "platform/win32/Win32SettingsDialog.h"
+#include "platform/win32/Win32ShowWindow.h"
 #include "screensaver/RunModeBackend.h"
 
 namespace morvale {
@@ -86,15 +87,7 @@ void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture) { RunWin32Pre
 std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop&) { return std::make_unique<Win32LoadingScreen>(); }
 
 std::unique_ptr<Window> CreateShowWindow(const char* title) {
-  // A popup over the whole monitor: above the others, no taskbar button, the keyboard's focus.
-  WindowPlacement placement;
-  placement.style = WS_POPUP | WS_VISIBLE;
-  placement.exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
-  placement.frame = PointerMonitorRect();
-  auto window = std::make_unique<Win32BitmapWindow>(placement, title ? title : "");
-  SetForegroundWindow(window->Handle());
-  SetFocus(window->Handle());
-  return window;
+  return std::make_unique<Win32ShowWindow>(title ? title : "");
 }
 
 void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window&) {

@@ -311,5 +311,78 @@ TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
   }
 }
 
+// On a desktop of two monitors the show plays on the pointer's and the other turns black, for as
+// long as the show lasts. The black one never takes the activation, whose loss would end the
+// show; a mouse move or click on it counts as one on the show. The test's own X server has two
+// monitors declared through RandR, which Wine reads through Xinerama; Wine starts on it afresh.
+TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
+  constexpr TColor kDesktop = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
+  const Rect left{0, 0, 400, 300}, right{400, 0, 800, 300};
+  const std::string saver = BuildSaver();
+  // Wine keeps one X display while any of its programs runs: it starts again on the test's.
+  const auto waitForWineToEnd = [&] {
+    ChildProcess wait({"/usr/lib/wine/wineserver", "-w"}, wineEnv);
+    EXPECT_EQ(wait.WaitForExit(60s), 0) << "Wine did not end";
+  };
+  waitForWineToEnd();
+  {
+    PrivateXServer server({"-screen", "0", "800x300x24"});
+    ASSERT_TRUE(server.Ready());
+    XScreen own(server.Display().c_str());
+    ASSERT_TRUE(own.Open());
+    own.SetMonitors({left, right});
+    ASSERT_EQ(own.ActiveMonitors(), 2);
+    own.PaintDesktop(kDesktop);
+    std::map<std::string, std::string> env = wineEnv;
+    env["DISPLAY"] = server.Display();
+    const auto xdotool = [&](const std::string& args) {
+      return std::system(("DISPLAY=" + server.Display() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+    };
+    struct Case {
+      const char* what;
+      const char* exits;  // the viewer's exit settings
+      const char* onTheBlack;  // what xdotool does on the black monitor
+      bool ends;
+    };
+    const Case cases[] = {
+        {"neither moves nor clicks end it", "ExitOnMouseMove=0\r\nExitOnMouseClick=0\r\n", "click 1", false},
+        {"a click ends it", "ExitOnMouseMove=0\r\nExitOnMouseClick=1\r\n", "click 1", true},
+        {"a move ends it", "ExitOnMouseMove=1\r\nExitOnMouseClick=0\r\n", "mousemove 100 100", true},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      fs::create_directories(fs::path(SettingsFile()).parent_path());
+      WriteFileText(SettingsFile(),
+                    "[Identify]\r\nId=win-test\r\n[ExitOption]\r\nExitOnKeyPress=1\r\n" + std::string(c.exits));
+      ASSERT_EQ(xdotool("mousemove 600 150"), 0);
+      ChildProcess show({kWine, saver, "/s"}, env, dir / "wine.log");
+      ASSERT_TRUE(ChildProcess::WaitUntil(
+          [&] {
+            const TColor centre = PixelAt(own.Shot(), 600, 150);
+            return centre != kBlack && centre != kBackground && centre != kDesktop;
+          },
+          60s))
+          << "the picture is not on the right monitor: " << ReadFileText(dir / "wine.log");
+      EXPECT_EQ(own.CountColour(left, kBlack), left.Width() * left.Height()) << "the left monitor is not black";
+
+      ASSERT_EQ(xdotool("mousemove 200 150"), 0);
+      std::this_thread::sleep_for(300ms);
+      ASSERT_EQ(xdotool(c.onTheBlack), 0);
+      if (!c.ends) {
+        std::this_thread::sleep_for(700ms);
+        ASSERT_TRUE(show.Running()) << "the black monitor took the activation";
+        EXPECT_EQ(own.CountColour(left, kBlack), left.Width() * left.Height());
+        ASSERT_EQ(xdotool("key Escape"), 0);
+      }
+      EXPECT_EQ(show.WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+      EXPECT_TRUE(ChildProcess::WaitUntil(
+          [&] { return own.CountColour(left, kDesktop) == left.Width() * left.Height(); }, 5s))
+          << "the black window outlives the show";
+      EXPECT_TRUE(WorkDirectories().empty());
+    }
+    waitForWineToEnd();
+  }
+}
+
 }  // namespace
 }  // namespace morvale::test
