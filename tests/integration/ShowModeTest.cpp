@@ -309,18 +309,11 @@ TEST_F(ShowMode, PlaysOnThePointersMonitorAndBlanksTheOther) {
     const std::string saver = BuildSaver(
         "ImageCount=1\n[Pictures]\nFile0=splash.bmp\n[ExitOption]\nExitOnMouseMove=0\nExitOnKeyPress=0\n"
         "ExitOnMouseClick=" + std::string(c.clickEnds ? "1" : "0") + "\n");
-    PrivateXServer server({"-screen", "0", "800x300x24"});
+    SplitXServer server(800, 300, {left, right}, kDesktop);
     ASSERT_TRUE(server.Ready());
-    XScreen own(server.Display().c_str());
-    ASSERT_TRUE(own.Open());
-    own.SetMonitors({left, right});
-    ASSERT_EQ(own.ActiveMonitors(), 2);
-    own.PaintDesktop(kDesktop);
-    std::map<std::string, std::string> showEnv = env;
-    showEnv["DISPLAY"] = server.Display();
-    const auto xdotool = [&](const std::string& args) {
-      return std::system(("DISPLAY=" + server.Display() + " xdotool " + args + " >/dev/null 2>&1").c_str());
-    };
+    XScreen& own = server.Screen();
+    const std::map<std::string, std::string> showEnv = server.Env(env);
+    const auto xdotool = [&](const std::string& args) { return server.Xdotool(args); };
     std::unique_ptr<ChildProcess> manager;
     if (c.windowManager) {
       manager = std::make_unique<ChildProcess>(std::vector<std::string>{"openbox"}, showEnv, "/dev/null");

@@ -326,28 +326,21 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
   };
   waitForWineToEnd();
   {
-    PrivateXServer server({"-screen", "0", "800x300x24"});
+    SplitXServer server(800, 300, {left, right}, kDesktop);
     ASSERT_TRUE(server.Ready());
-    XScreen own(server.Display().c_str());
-    ASSERT_TRUE(own.Open());
-    own.SetMonitors({left, right});
-    ASSERT_EQ(own.ActiveMonitors(), 2);
-    own.PaintDesktop(kDesktop);
-    std::map<std::string, std::string> env = wineEnv;
-    env["DISPLAY"] = server.Display();
-    const auto xdotool = [&](const std::string& args) {
-      return std::system(("DISPLAY=" + server.Display() + " xdotool " + args + " >/dev/null 2>&1").c_str());
-    };
+    XScreen& own = server.Screen();
+    const std::map<std::string, std::string> env = server.Env(wineEnv);
+    const auto xdotool = [&](const std::string& args) { return server.Xdotool(args); };
     struct Case {
       const char* what;
       const char* exits;  // the viewer's exit settings
-      const char* onTheBlack;  // what xdotool does on the black monitor
+      bool click;         // after the move onto the black monitor
       bool ends;
     };
     const Case cases[] = {
-        {"neither moves nor clicks end it", "ExitOnMouseMove=0\r\nExitOnMouseClick=0\r\n", "click 1", false},
-        {"a click ends it", "ExitOnMouseMove=0\r\nExitOnMouseClick=1\r\n", "click 1", true},
-        {"a move ends it", "ExitOnMouseMove=1\r\nExitOnMouseClick=0\r\n", "mousemove 100 100", true},
+        {"neither moves nor clicks end it", "ExitOnMouseMove=0\r\nExitOnMouseClick=0\r\n", true, false},
+        {"a click ends it", "ExitOnMouseMove=0\r\nExitOnMouseClick=1\r\n", true, true},
+        {"a move ends it", "ExitOnMouseMove=1\r\nExitOnMouseClick=0\r\n", false, true},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -363,11 +356,14 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
           },
           60s))
           << "the picture is not on the right monitor: " << ReadFileText(dir / "wine.log");
+      EXPECT_EQ(own.CountColour(right, kDesktop), 0) << "the show does not cover the right monitor";
       EXPECT_EQ(own.CountColour(left, kBlack), left.Width() * left.Height()) << "the left monitor is not black";
 
       ASSERT_EQ(xdotool("mousemove 200 150"), 0);
-      std::this_thread::sleep_for(300ms);
-      ASSERT_EQ(xdotool(c.onTheBlack), 0);
+      if (c.click) {
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(xdotool("click 1"), 0);
+      }
       if (!c.ends) {
         std::this_thread::sleep_for(700ms);
         ASSERT_TRUE(show.Running()) << "the black monitor took the activation";

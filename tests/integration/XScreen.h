@@ -1,10 +1,15 @@
 #pragma once
 // The test's own connection to the X server the player draws on: screenshots, pixels, the
 // top-level windows, and windows of the test's own (as xscreensaver makes one for a module).
+// A private X server split into monitors comes with one.
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "integration/PlayerProcess.h"
 #include "raster/Bitmap.h"
 
 // Last: Xlib's macros would clash with names above.
@@ -194,6 +199,38 @@ class XScreen {
 
  private:
   Display* display_;
+};
+
+// A private X server of width x height split into monitors as a desktop declares them, its
+// desktop painted one colour. The test's connection, which holds the monitors, lasts as long.
+class SplitXServer {
+ public:
+  SplitXServer(int width, int height, const std::vector<Rect>& monitors, TColor desktop)
+      : server_({"-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"}) {
+    if (!server_.Ready()) return;
+    screen_ = std::make_unique<XScreen>(server_.Display().c_str());
+    if (!screen_->Open()) return;
+    screen_->SetMonitors(monitors);
+    screen_->PaintDesktop(desktop);
+    ready_ = screen_->ActiveMonitors() == int(monitors.size());
+  }
+  // Whether the server answers and lists the monitors.
+  bool Ready() const { return ready_; }
+  XScreen& Screen() { return *screen_; }
+  // env with DISPLAY naming this server.
+  std::map<std::string, std::string> Env(std::map<std::string, std::string> env) const {
+    env["DISPLAY"] = server_.Display();
+    return env;
+  }
+  // xdotool's exit code with args on this server.
+  int Xdotool(const std::string& args) const {
+    return std::system(("DISPLAY=" + server_.Display() + " xdotool " + args + " >/dev/null 2>&1").c_str());
+  }
+
+ private:
+  PrivateXServer server_;
+  std::unique_ptr<XScreen> screen_;
+  bool ready_ = false;
 };
 
 }  // namespace morvale::test
