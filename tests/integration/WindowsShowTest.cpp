@@ -312,8 +312,8 @@ TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
 }
 
 // On a desktop of two monitors the show plays on the pointer's and the other turns black, for as
-// long as the show lasts. The black one never takes the activation, whose loss would end the
-// show; a mouse move or click on it counts as one on the show. The test's own X server has two
+// long as the show lasts, without the cursor. The black one never takes the activation, whose
+// loss would end the show; a mouse move or click on it counts as one on the show. The test's own X server has two
 // monitors declared through RandR, which Wine reads through Xinerama; Wine starts on it afresh.
 TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
   constexpr TColor kDesktop = RGB(255, 255, 255), kBlack = RGB(0, 0, 0);
@@ -361,6 +361,8 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
 
       ASSERT_EQ(xdotool("mousemove 200 150"), 0);
       if (c.click) {
+        EXPECT_TRUE(ChildProcess::WaitUntil([&] { return !own.CursorVisible(); }, 2s))
+            << "the cursor shows over the black monitor";
         std::this_thread::sleep_for(300ms);
         ASSERT_EQ(xdotool("click 1"), 0);
       }
@@ -374,6 +376,7 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
       EXPECT_TRUE(ChildProcess::WaitUntil(
           [&] { return own.CountColour(left, kDesktop) == left.Width() * left.Height(); }, 5s))
           << "the black window outlives the show";
+      EXPECT_TRUE(own.CursorVisible()) << "the desktop's cursor is not back";
       EXPECT_TRUE(WorkDirectories().empty());
     }
     waitForWineToEnd();

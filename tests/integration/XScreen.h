@@ -16,6 +16,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace morvale::test {
@@ -138,6 +139,15 @@ class XScreen {
     XRRMonitorInfo* monitors = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
     if (monitors) XRRFreeMonitors(monitors);
     return count;
+  }
+  // Whether the cursor where the pointer stands shows a pixel (a hidden one is all transparent).
+  bool CursorVisible() const {
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image) return true;
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height && !visible; ++i) visible = (image->pixels[i] >> 24) & 0xFF;
+    XFree(image);
+    return visible;
   }
   // The desktop's own colour, where no window covers it.
   void PaintDesktop(TColor c) {
