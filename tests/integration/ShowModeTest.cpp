@@ -79,6 +79,15 @@ class ShowMode : public ::testing::Test {
     EXPECT_FALSE(DirectoryExists(WorkDirectoryOf(show.Pid())));
   }
 
+  // Some 100 MB of pictures: unpacking takes a while, and the loading screen stays over the
+  // show window meanwhile.
+  std::string BigPictures() {
+    WriteSolidBmp(dir / "big.bmp", 600, 580, RGB(1, 2, 3));
+    std::string pictures = "ImageCount=99\n[Pictures]\n";
+    for (int i = 0; i < 99; ++i) pictures += "File" + std::to_string(i) + "=big.bmp\n";
+    return pictures;
+  }
+
   static void PressEscape() { ASSERT_EQ(std::system("xdotool key Escape"), 0); }
 
   ScratchDirectory dir;
@@ -210,12 +219,7 @@ TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
 }
 
 TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
-  // Some 100 MB of pictures: unpacking takes a while, and the loading screen stays over the
-  // show window meanwhile.
-  WriteSolidBmp(dir / "big.bmp", 600, 580, RGB(1, 2, 3));
-  std::string pictures = "ImageCount=99\n[Pictures]\n";
-  for (int i = 0; i < 99; ++i) pictures += "File" + std::to_string(i) + "=big.bmp\n";
-  const std::string saver = BuildSaver(pictures);
+  const std::string saver = BuildSaver(BigPictures());
   PlayerProcess show({"/s", "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil(
       [&] { return !WorkDirectories().empty() || !show.Running(); }, 10s));
@@ -223,6 +227,21 @@ TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
       << "\"Loading in progress...\" is seen";
   ASSERT_TRUE(show.Signal(SIGTERM));
   EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+}
+
+// Without a window manager the loading screen has the keys until the show window takes the
+// focus, and the show window may not be there yet: Esc pressed on it ends the show the usual way,
+// with the work directory gone.
+TEST_F(ShowMode, EscOnTheLoadingScreenEndsTheShowCleanly) {
+  const std::string saver = BuildSaver(BigPictures());
+  PlayerProcess show({"/s", "--package", saver}, env, dir / "show.log");
+  ::Window loading = 0;
+  ASSERT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return (loading = screen.MappedWindowNamed("Loading")) != 0 || !show.Running(); }, 10s));
+  ASSERT_NE(loading, 0u) << "the show ended before its loading screen: " << ReadFileText(dir / "show.log");
+  ASSERT_TRUE(screen.PressKeyOn(loading, XK_Escape)) << "the loading screen went before Esc came";
+  EXPECT_EQ(show.WaitForExit(), 0) << "Esc on the loading screen is lost";
   EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
 }
 
