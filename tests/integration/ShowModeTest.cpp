@@ -407,5 +407,45 @@ TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {
   EXPECT_LT(white[1], 5 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
 }
 
+
+// A display that still gives no connection after the few tries a busy one gets: the show says
+// which display and why, and ends with 1. All four start at once; each waits out the tries.
+TEST(ShowModeWithoutDisplay, SaysWhichDisplayGaveNoConnectionAndWhy) {
+  ScratchDirectory dir;
+  // A number no test server takes, and a server that lets in only holders of its cookie.
+  const std::string silent = ":987";
+  if (FileExists("/tmp/.X11-unix/X987") || FileExists("/tmp/.X987-lock")) GTEST_SKIP() << silent << " is taken";
+  const std::string cookie = "xauth -q -f " + (dir / "server.auth") + " add :0 . 0123456789abcdef0123456789abcdef";
+  ASSERT_EQ(std::system(cookie.c_str()), 0);
+  PrivateXServer guarded({"-screen", "0", "320x240x24", "-auth", dir / "server.auth"});
+  ASSERT_TRUE(guarded.Ready());
+
+  struct Case {
+    std::string display, log, cause;
+  };
+  const std::vector<Case> cases{
+      {"", "unset.log", "DISPLAY names none"},
+      {"nowhere", "name.log", "\"nowhere\" in DISPLAY is no display name"},
+      {silent, "silent.log", "no X server answers on display \"" + silent + "\""},
+      {guarded.Display(), "refused.log", "the X server of display \"" + guarded.Display() + "\" refused the connection"},
+  };
+  std::vector<std::unique_ptr<PlayerProcess>> shows;
+  for (const Case& c : cases)
+    shows.push_back(std::make_unique<PlayerProcess>(
+        std::vector<std::string>{"/s"},
+        std::map<std::string, std::string>{{"DISPLAY", c.display}, {"XAUTHORITY", dir / "none"},
+                                           {"XDG_RUNTIME_DIR", dir.Path()}},
+        dir / c.log));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].display);
+    EXPECT_EQ(shows[i]->WaitForExit(), 1);
+    // Xlib may have said its own piece first.
+    const std::string log = ReadFileText(dir / cases[i].log);
+    const std::string message = "morvalesaver: the show needs an X display, and " + cases[i].cause + ".\n";
+    EXPECT_TRUE(log.size() >= message.size() && log.compare(log.size() - message.size(), message.size(), message) == 0)
+        << log;
+  }
+}
+
 }  // namespace
 }  // namespace morvale::test
