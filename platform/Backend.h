@@ -4,6 +4,7 @@
 // in one bootstrap file (platform/gtk/LinuxBackend.cpp on Linux), together with the run modes'
 // own contracts of screensaver/RunModeBackend.h.
 #include <memory>
+#include <string>
 
 #include "platform/EventLoop.h"
 #include "platform/MediaPlayer.h"
@@ -13,8 +14,10 @@
 
 namespace morvale {
 
-// Initialises the toolkit once (GTK needs the display); false without a display.
-bool InitBackend();
+// Initialises the toolkit once (GTK needs the display); false without a display, with the
+// reason in whyNot when given (as "DISPLAY names none"). A display that turns the first
+// connection away, as a busy one may for a moment, gets a few more tries first.
+bool InitBackend(std::string* whyNot = nullptr);
 
 std::unique_ptr<EventLoop> CreateEventLoop();
 std::unique_ptr<TextRenderer> CreateTextRenderer();

@@ -24,8 +24,9 @@ class BackendHold {
 };
 
 // The black "Loading in progress..." screen over the monitor the pointer is on, already painted
-// when this returns; it goes when the result is destroyed.
-std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop);
+// when this returns; it goes when the result is destroyed. Keys pressed on it go to onKeyDown,
+// coded as a window's OnKeyDown has them.
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop, std::function<void(int key)> onKeyDown);
 // Keeps the loading screen above the show's window until the loading screen goes, without
 // taking the keyboard focus from it.
 void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window& showWindow);

@@ -1,6 +1,9 @@
 // Show mode: the loading screen, then the show window as the main window until it closes.
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "package/PackageReader.h"
 #include "package/UserSettings.h"
@@ -23,16 +26,29 @@ int RunShowMode(const CommandLine& commandLine) {
     if (show) show->EndShow();
   });
 
-  if (!InitBackend()) {
-    std::fprintf(stderr, "morvalesaver: the show needs an X display, and DISPLAY names none.\n");
+  if (std::string whyNot; !InitBackend(&whyNot)) {
+    std::fprintf(stderr, "morvalesaver: the show needs an X display, and %s.\n", whyNot.c_str());
     return 1;
   }
   std::unique_ptr<EventLoop> loop = CreateEventLoop();
   // Under xscreensaver the host owns the screen, the cursor and the input.
   const bool embedded = commandLine.HasShowWindow || commandLine.ShowOnRoot;
 
+  // Keys count from the first window on. The loading screen may have them before the show window
+  // takes the keyboard: they go to the show, and those that come before the show is there to take
+  // them wait for it, so that Esc takes the usual way out, teardown included.
+  Window* showWindow = nullptr;
+  std::vector<int> earlyKeys;
+  auto passEarlyKeys = [&] {
+    if (!showWindow || !showWindow->OnKeyDown) return;
+    for (int key : std::exchange(earlyKeys, {})) showWindow->OnKeyDown(key);
+  };
   std::unique_ptr<BackendHold> loadingScreen;
-  if (!embedded) loadingScreen = ShowLoadingScreen(*loop);
+  if (!embedded)
+    loadingScreen = ShowLoadingScreen(*loop, [&](int key) {
+      earlyKeys.push_back(key);
+      passEarlyKeys();
+    });
   loop->ProcessPendingEvents();
   if (endRequested) return 0;
 
@@ -54,10 +70,14 @@ int RunShowMode(const CommandLine& commandLine) {
   std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
 
   window->OnClose = [&loop] { loop->Quit(); };
+  showWindow = window.get();
+  // The show takes its keys from its first look at the loop on, while it unpacks the package.
+  loop->Post(passEarlyKeys);
   auto form = std::make_unique<TScreensaverForm>(ShowEnvironment{
       *loop, *window, text.get(), *musicPlayer, *soundPlayer, sources,
       [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }});
   show = form.get();
+  passEarlyKeys();
   if (endRequested) form->EndShow();
 
   // The signal watch goes last: on Windows it holds the system off until the teardown is done.

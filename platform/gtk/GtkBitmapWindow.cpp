@@ -6,11 +6,7 @@
 
 namespace morvale {
 
-namespace {
-
-int KeyCode(guint keyval) { return keyval == GDK_KEY_Escape ? kKeyEscape : int(keyval); }
-
-}  // namespace
+int KeyCodeOf(guint keyval) { return keyval == GDK_KEY_Escape ? kKeyEscape : int(keyval); }
 
 MouseButton MouseButtonOf(guint button) {
   switch (button) {
@@ -90,7 +86,7 @@ void GtkBitmapWindow::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpoin
 
 gboolean GtkBitmapWindow::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
   auto* w = static_cast<GtkBitmapWindow*>(self);
-  if (w->OnKeyDown) w->OnKeyDown(KeyCode(event->keyval));
+  if (w->OnKeyDown) w->OnKeyDown(KeyCodeOf(event->keyval));
   return TRUE;
 }
 

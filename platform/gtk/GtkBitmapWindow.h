@@ -13,6 +13,8 @@
 
 namespace morvale {
 
+// The key code a window's OnKeyDown passes for a GDK key value (kKeyEscape for Esc).
+int KeyCodeOf(guint keyval);
 // The button as the show's windows name it, from GDK's button number.
 MouseButton MouseButtonOf(guint button);
 // Shows the pointer's cursor over window, or hides it there.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "platform/gtk/ShowWindowEmbedded.h"
 #include "platform/gtk/TerminationSignalWatch.h"
 #include "platform/gtk/WebAddressLauncher.h"
+#include "platform/gtk/XDisplayProbe.h"
 #include "screensaver/RunModeBackend.h"
 
 namespace morvale {
@@ -34,22 +36,24 @@ namespace {
 
 // The first connection to a busy X server is now and then refused for a moment (seen under
 // load with the server up), so a named display gets a few more tries before the mode gives up.
-bool ConnectToDisplay() {
+// "" when connected, else why not.
+std::string ConnectToDisplay() {
   using namespace std::chrono;
   const char* display = std::getenv("DISPLAY");
   const auto giveUp = steady_clock::now() + seconds(3);
   while (!gtk_init_check(nullptr, nullptr)) {
-    if (!display || !*display || steady_clock::now() >= giveUp) return false;
+    if (!display || !*display || steady_clock::now() >= giveUp) return DisplayFailure(display ? display : "");
     std::this_thread::sleep_for(milliseconds(100));
   }
-  return true;
+  return "";
 }
 
 }  // namespace
 
-bool InitBackend() {
-  static const bool ready = ConnectToDisplay();
-  return ready;
+bool InitBackend(std::string* whyNot) {
+  static const std::string failure = ConnectToDisplay();
+  if (whyNot) *whyNot = failure;
+  return failure.empty();
 }
 
 std::unique_ptr<EventLoop> CreateEventLoop() { return std::make_unique<GlibEventLoop>(); }
@@ -75,8 +79,8 @@ AddressLauncher CreateAddressLauncher() { return LaunchWithDefaultHandler; }
 
 // --- Show mode ---
 
-std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop) {
-  return std::make_unique<GtkLoadingScreen>(loop);
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop& loop, std::function<void(int key)> onKeyDown) {
+  return std::make_unique<GtkLoadingScreen>(loop, std::move(onKeyDown));
 }
 
 void KeepLoadingScreenAbove(BackendHold& loadingScreen, Window& showWindow) {

@@ -1,7 +1,9 @@
 #include "platform/gtk/LoadingScreen.h"
 
 #include <memory>
+#include <utility>
 
+#include "platform/gtk/GtkBitmapWindow.h"
 #include "platform/gtk/ShowWindow.h"
 
 namespace morvale {
@@ -15,7 +17,8 @@ constexpr int kDrawWaitMs = 1000;
 
 }  // namespace
 
-GtkLoadingScreen::GtkLoadingScreen(EventLoop& loop) {
+GtkLoadingScreen::GtkLoadingScreen(EventLoop& loop, std::function<void(int key)> onKeyDown)
+    : onKeyDown_(std::move(onKeyDown)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
   gtk_window_set_title(GTK_WINDOW(window_), "Loading");
@@ -38,6 +41,9 @@ GtkLoadingScreen::GtkLoadingScreen(EventLoop& loop) {
 
   CoverMonitor(GTK_WINDOW(window_), PointerMonitorGeometry());
   g_signal_connect_after(window_, "draw", G_CALLBACK(OnDrawn), this);
+  // Without a window manager the keys go to the window under the pointer until the show window
+  // takes the focus, and that is this one; a viewer's Esc must not be lost here.
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(OnKeyPress), this);
   gtk_widget_show_all(window_);
 
   // On the screen before any slow work starts.
@@ -64,6 +70,12 @@ void GtkLoadingScreen::KeepAbove(GtkWindow* window) {
 gboolean GtkLoadingScreen::OnDrawn(GtkWidget*, cairo_t*, gpointer self) {
   static_cast<GtkLoadingScreen*>(self)->drawn_ = true;
   return FALSE;
+}
+
+gboolean GtkLoadingScreen::OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* screen = static_cast<GtkLoadingScreen*>(self);
+  if (screen->onKeyDown_) screen->onKeyDown_(KeyCodeOf(event->keyval));
+  return TRUE;
 }
 
 }  // namespace morvale

@@ -1,6 +1,7 @@
 #include "platform/win32/LoadingScreen.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/win32/Win32BitmapWindow.h"
 #include "platform/win32/WindowClass.h"
@@ -14,6 +15,12 @@ constexpr wchar_t kLoadingText[] = L"Loading in progress...";
 }  // namespace
 
 LRESULT CALLBACK Win32LoadingScreen::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN) {
+    // It has the keyboard until the show window comes: a viewer's Esc must not be lost here.
+    auto* self = reinterpret_cast<Win32LoadingScreen*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && self->onKeyDown_) self->onKeyDown_(int(wParam));  // VK_ESCAPE is kKeyEscape
+    return 0;
+  }
   if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
   // White bold Verdana, 16 pixels high, in a 241 x 21 field at (24, 24).
   PAINTSTRUCT ps;
@@ -31,18 +38,22 @@ LRESULT CALLBACK Win32LoadingScreen::WindowProc(HWND hwnd, UINT message, WPARAM 
   return 0;
 }
 
-Win32LoadingScreen::Win32LoadingScreen() {
+Win32LoadingScreen::Win32LoadingScreen(std::function<void(int key)> onKeyDown) : onKeyDown_(std::move(onKeyDown)) {
   RegisterWindowClass(kLoadingClass, WindowProc, true);
   const RECT m = PointerMonitorRect();
   hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kLoadingClass, L"Loading", WS_POPUP | WS_VISIBLE,
                           m.left, m.top, m.right - m.left, m.bottom - m.top, nullptr, nullptr,
                           GetModuleHandleW(nullptr), nullptr);
   if (!hwnd_) throw std::runtime_error("cannot create the loading screen");
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   // On the screen before any slow work starts.
   UpdateWindow(hwnd_);
   GdiFlush();
 }
 
-Win32LoadingScreen::~Win32LoadingScreen() { DestroyWindow(hwnd_); }
+Win32LoadingScreen::~Win32LoadingScreen() {
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+  DestroyWindow(hwnd_);
+}
 
 }  // namespace morvale

@@ -3,13 +3,16 @@
 // the constructor returns, topmost, without a taskbar button.
 #include "platform/win32/Win32.h"
 
+#include <functional>
+
 #include "screensaver/RunModeBackend.h"
 
 namespace morvale {
 
 class Win32LoadingScreen final : public BackendHold {
  public:
-  Win32LoadingScreen();
+  // Keys pressed on it go to onKeyDown, coded as a window's OnKeyDown has them.
+  explicit Win32LoadingScreen(std::function<void(int key)> onKeyDown);
   ~Win32LoadingScreen() override;
   Win32LoadingScreen(const Win32LoadingScreen&) = delete;
   Win32LoadingScreen& operator=(const Win32LoadingScreen&) = delete;
@@ -19,6 +22,7 @@ class Win32LoadingScreen final : public BackendHold {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+  std::function<void(int key)> onKeyDown_;
   HWND hwnd_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "platform/Backend.h"
@@ -27,7 +28,7 @@ namespace morvale {
 
 // --- Every run mode and the tools ---
 
-bool InitBackend() {
+bool InitBackend(std::string*) {
   // Real pixels: the show covers the monitor one frame pixel to one screen pixel.
   SetProcessDPIAware();
   return true;
@@ -84,7 +85,9 @@ void RunPreviewWindow(std::uint64_t parent, const Bitmap& picture) { RunWin32Pre
 
 // --- Show mode ---
 
-std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop&) { return std::make_unique<Win32LoadingScreen>(); }
+std::unique_ptr<BackendHold> ShowLoadingScreen(EventLoop&, std::function<void(int key)> onKeyDown) {
+  return std::make_unique<Win32LoadingScreen>(std::move(onKeyDown));
+}
 
 std::unique_ptr<Window> CreateShowWindow(const char* title) {
   return std::make_unique<Win32ShowWindow>(title ? title : "");

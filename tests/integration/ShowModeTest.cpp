@@ -79,6 +79,15 @@ class ShowMode : public ::testing::Test {
     EXPECT_FALSE(DirectoryExists(WorkDirectoryOf(show.Pid())));
   }
 
+  // Some 100 MB of pictures: unpacking takes a while, and the loading screen stays over the
+  // show window meanwhile.
+  std::string BigPictures() {
+    WriteSolidBmp(dir / "big.bmp", 600, 580, RGB(1, 2, 3));
+    std::string pictures = "ImageCount=99\n[Pictures]\n";
+    for (int i = 0; i < 99; ++i) pictures += "File" + std::to_string(i) + "=big.bmp\n";
+    return pictures;
+  }
+
   static void PressEscape() { ASSERT_EQ(std::system("xdotool key Escape"), 0); }
 
   ScratchDirectory dir;
@@ -210,12 +219,7 @@ TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
 }
 
 TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
-  // Some 100 MB of pictures: unpacking takes a while, and the loading screen stays over the
-  // show window meanwhile.
-  WriteSolidBmp(dir / "big.bmp", 600, 580, RGB(1, 2, 3));
-  std::string pictures = "ImageCount=99\n[Pictures]\n";
-  for (int i = 0; i < 99; ++i) pictures += "File" + std::to_string(i) + "=big.bmp\n";
-  const std::string saver = BuildSaver(pictures);
+  const std::string saver = BuildSaver(BigPictures());
   PlayerProcess show({"/s", "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil(
       [&] { return !WorkDirectories().empty() || !show.Running(); }, 10s));
@@ -223,6 +227,21 @@ TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
       << "\"Loading in progress...\" is seen";
   ASSERT_TRUE(show.Signal(SIGTERM));
   EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+}
+
+// Without a window manager the loading screen has the keys until the show window takes the
+// focus, and the show window may not be there yet: Esc pressed on it ends the show the usual way,
+// with the work directory gone.
+TEST_F(ShowMode, EscOnTheLoadingScreenEndsTheShowCleanly) {
+  const std::string saver = BuildSaver(BigPictures());
+  PlayerProcess show({"/s", "--package", saver}, env, dir / "show.log");
+  ::Window loading = 0;
+  ASSERT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return (loading = screen.MappedWindowNamed("Loading")) != 0 || !show.Running(); }, 10s));
+  ASSERT_NE(loading, 0u) << "the show ended before its loading screen: " << ReadFileText(dir / "show.log");
+  ASSERT_TRUE(screen.PressKeyOn(loading, XK_Escape)) << "the loading screen went before Esc came";
+  EXPECT_EQ(show.WaitForExit(), 0) << "Esc on the loading screen is lost";
   EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
 }
 
@@ -379,6 +398,46 @@ TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {
   EXPECT_GT(white[0], 20);
   EXPECT_GT(white[1], 3 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
   EXPECT_LT(white[1], 5 * white[0]) << white[0] << " white pixels at 96 dpi, " << white[1] << " at 192";
+}
+
+
+// A display that still gives no connection after the few tries a busy one gets: the show says
+// which display and why, and ends with 1. All four start at once; each waits out the tries.
+TEST(ShowModeWithoutDisplay, SaysWhichDisplayGaveNoConnectionAndWhy) {
+  ScratchDirectory dir;
+  // A number no test server takes, and a server that lets in only holders of its cookie.
+  const std::string silent = ":987";
+  if (FileExists("/tmp/.X11-unix/X987") || FileExists("/tmp/.X987-lock")) GTEST_SKIP() << silent << " is taken";
+  const std::string cookie = "xauth -q -f " + (dir / "server.auth") + " add :0 . 0123456789abcdef0123456789abcdef";
+  ASSERT_EQ(std::system(cookie.c_str()), 0);
+  PrivateXServer guarded({"-screen", "0", "320x240x24", "-auth", dir / "server.auth"});
+  ASSERT_TRUE(guarded.Ready());
+
+  struct Case {
+    std::string display, log, cause;
+  };
+  const std::vector<Case> cases{
+      {"", "unset.log", "DISPLAY names none"},
+      {"nowhere", "name.log", "\"nowhere\" in DISPLAY is no display name"},
+      {silent, "silent.log", "no X server answers on display \"" + silent + "\""},
+      {guarded.Display(), "refused.log", "the X server of display \"" + guarded.Display() + "\" refused the connection"},
+  };
+  std::vector<std::unique_ptr<PlayerProcess>> shows;
+  for (const Case& c : cases)
+    shows.push_back(std::make_unique<PlayerProcess>(
+        std::vector<std::string>{"/s"},
+        std::map<std::string, std::string>{{"DISPLAY", c.display}, {"XAUTHORITY", dir / "none"},
+                                           {"XDG_RUNTIME_DIR", dir.Path()}},
+        dir / c.log));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].display);
+    EXPECT_EQ(shows[i]->WaitForExit(), 1);
+    // Xlib may have said its own piece first.
+    const std::string log = ReadFileText(dir / cases[i].log);
+    const std::string message = "morvalesaver: the show needs an X display, and " + cases[i].cause + ".\n";
+    EXPECT_TRUE(log.size() >= message.size() && log.compare(log.size() - message.size(), message.size(), message) == 0)
+        << log;
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/keysym.h>
 
 namespace morvale::test {
 
@@ -54,22 +55,44 @@ class XScreen {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
   }
   // Whether a top-level window of that name is mapped.
-  bool HasWindow(const std::string& name) const {
+  bool HasWindow(const std::string& name) const { return MappedWindowNamed(name) != 0; }
+  // The mapped top-level window of that name, or 0.
+  ::Window MappedWindowNamed(const std::string& name) const {
     ::Window root, parent, *children = nullptr;
     unsigned count = 0;
-    bool found = false;
+    ::Window found = 0;
     XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
     for (unsigned i = 0; i < count && !found; ++i) {
       char* title = nullptr;
       XWindowAttributes attributes;
       if (XFetchName(display_, children[i], &title) && title) {
-        found = name == title && XGetWindowAttributes(display_, children[i], &attributes) &&
-                attributes.map_state == IsViewable;
+        if (name == title && XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+          found = children[i];
         XFree(title);
       }
     }
     if (children) XFree(children);
     return found;
+  }
+  // A press of key sent to window w as the X server would deliver it to the window with the
+  // focus, whatever has the focus now; whether w was still there to take it.
+  bool PressKeyOn(::Window w, KeySym key) {
+    XKeyEvent press{};
+    press.type = KeyPress;
+    press.display = display_;
+    press.window = w;
+    press.root = DefaultRootWindow(display_);
+    press.time = CurrentTime;
+    press.same_screen = True;
+    press.keycode = XKeysymToKeycode(display_, key);
+    static bool failed;
+    failed = false;
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return (failed = true), 0; });
+    XSendEvent(display_, w, False, NoEventMask, reinterpret_cast<XEvent*>(&press));
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return !failed;
   }
   // A mapped top-level window of the test's own, as xscreensaver makes one for its module.
   ::Window MakeWindow(int width, int height, int x = 0, const char* name = nullptr) {
