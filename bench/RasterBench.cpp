@@ -129,6 +129,7 @@ void BM_ConvertFrameTo32Bit(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(w) * h * 3);
 }
 BENCHMARK(BM_ConvertFrameTo32Bit<BgrToXrgbRow>)->Apply(FrameArgs);
+BENCHMARK(BM_ConvertFrameTo32Bit<BgrToXrgbRowStreaming>)->Apply(FrameArgs);
 BENCHMARK(BM_ConvertFrameTo32Bit<BgrToXrgbRowPortable>)->Apply(FrameArgs);
 
 void BM_Random(benchmark::State& state) {

@@ -9,6 +9,12 @@ namespace morvale {
 // Uses the SSSE3 byte shuffle when the processor has it.
 void BgrToXrgbRow(const std::uint8_t* from, std::uint32_t* to, int count);
 
+// The same, writing the words straight to memory past the caches (non-temporal stores): for
+// areas far larger than the caches, whose reader is another process (the X server), it saves
+// fetching every destination line before it is overwritten. The words are in memory when it
+// returns.
+void BgrToXrgbRowStreaming(const std::uint8_t* from, std::uint32_t* to, int count);
+
 // The same one pixel at a time, for processors without SSSE3.
 void BgrToXrgbRowPortable(const std::uint8_t* from, std::uint32_t* to, int count);
 

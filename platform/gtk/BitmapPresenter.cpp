@@ -38,8 +38,14 @@ void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
   if (cut.IsEmpty()) return;
   buffer_->WaitUntilWritable();
   cairo_surface_flush(surface_);
+  // An area beyond the processor's caches (a full-screen frame) is written past them: the X
+  // server, not this process, reads it next.
+  constexpr std::int64_t kCachedPixels = 1 << 20;
+  const auto convert = std::int64_t(cut.Width()) * cut.Height() >= kCachedPixels
+                           ? BgrToXrgbRowStreaming
+                           : BgrToXrgbRow;
   for (int y = cut.top; y < cut.bottom; ++y)
-    BgrToXrgbRow(bitmap.Row(y) + 3 * std::size_t(cut.left), buffer_->Row(y) + cut.left, cut.Width());
+    convert(bitmap.Row(y) + 3 * std::size_t(cut.left), buffer_->Row(y) + cut.left, cut.Width());
   cairo_surface_mark_dirty_rectangle(surface_, cut.left, cut.top, cut.Width(), cut.Height());
 }
 

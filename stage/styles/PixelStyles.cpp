@@ -17,16 +17,28 @@ namespace morvale {
 
 namespace {
 
+// One byte of the fade: (old * keep + new * take) / 100, truncated.
+inline std::uint8_t FadeByte(std::uint8_t old, std::uint8_t target, unsigned keep, unsigned take) {
+  return static_cast<std::uint8_t>((old * keep + take * target) / 100u);
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // Thirty-two bytes at a time where the processor has AVX2: each old byte and new byte side by
 // side, multiplied by keep and take and summed in one step (maddubs; the sum is at most 25500,
-// so it never saturates), then divided as below. Returns the bytes done.
+// so it never saturates), then divided as below. Returns the bytes done. Streaming, the bytes go
+// past the caches (non-temporal stores, from a 32-byte boundary of the screen, the bytes before
+// it one at a time).
+template <bool Streaming>
 __attribute__((target("avx2"))) int FadeRowAvx2(std::uint8_t* screen, const std::uint8_t* base,
                                                 const std::uint8_t* target, int n, unsigned keep,
                                                 unsigned take) {
   const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
   const __m256i divisor = _mm256_set1_epi16(5243);
   int i = 0;
+  if constexpr (Streaming) {
+    const int head = std::min(n, int(-reinterpret_cast<std::uintptr_t>(screen) % 32));
+    for (; i < head; ++i) screen[i] = FadeByte(base[i], target[i], keep, take);
+  }
   for (; i + 32 <= n; i += 32) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
     const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
@@ -36,8 +48,12 @@ __attribute__((target("avx2"))) int FadeRowAvx2(std::uint8_t* screen, const std:
     const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, t), weights);
     const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3);
     const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_packus_epi16(lo, hi));
+    if constexpr (Streaming)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_packus_epi16(lo, hi));
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_packus_epi16(lo, hi));
   }
+  if constexpr (Streaming) _mm_sfence();
   return i;
 }
 
@@ -47,13 +63,20 @@ bool HasAvx2() {
 }
 #endif
 
+// A row this long (2731 pixels on: a 4K screen's, not a 1920-pixel one's) belongs to a frame far
+// larger than the processor's caches: its bytes are read next from memory anyway, so they are
+// not fetched before being overwritten.
+constexpr int kStreamedRowBytes = 8192;
+
 // One row of the fade: n bytes of screen from base and target (base may be screen itself).
 void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t* target, int n,
              unsigned keep, unsigned take) {
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = HasAvx2();
-  if (avx2) i = FadeRowAvx2(screen, base, target, n, keep, take);
+  if (avx2)
+    i = n >= kStreamedRowBytes ? FadeRowAvx2<true>(screen, base, target, n, keep, take)
+                               : FadeRowAvx2<false>(screen, base, target, n, keep, take);
 #endif
 #if defined(__SSE2__)
   // Sixteen bytes at a time in 16-bit lanes. The sum is at most 255 * 100 = 25500, and for
@@ -75,9 +98,7 @@ void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t*
     _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + i), _mm_packus_epi16(lo, hi));
   }
 #endif
-  for (; i < n; ++i) {
-    screen[i] = static_cast<std::uint8_t>((base[i] * keep + take * target[i]) / 100u);
-  }
+  for (; i < n; ++i) screen[i] = FadeByte(base[i], target[i], keep, take);
 }
 
 // Nearest integer, a half going to the even neighbour (the processor's default rounding).

@@ -22,12 +22,13 @@ TEST(FadeBlend, HalfwayFromBlackToWhiteIsTruncated) {
 }
 
 // Every pair of old and new byte at every progress, in rows long and short enough to take both
-// the wide path and the byte-by-byte tail.
+// the wide path and the byte-by-byte tail, and rows as long as a 4K screen's, written past the
+// caches from a different alignment on each row.
 TEST(FadeBlend, ExactForEveryByteAndProgress) {
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{256, 256}, Size{5, 3}, Size{21, 4}, Size{1, 1}}) {
+  for (const Size size : {Size{256, 256}, Size{5, 3}, Size{21, 4}, Size{1, 1}, Size{2900, 5}}) {
     SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
     Bitmap old(size.width, size.height), target(size.width, size.height);
     // Old bytes count up along the row and new bytes down the column, so 256 x 256 holds every
