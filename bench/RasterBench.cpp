@@ -116,7 +116,8 @@ void BM_RoundRectRegion(benchmark::State& state) {
 BENCHMARK(BM_RoundRectRegion)->Apply(FrameArgs);
 
 // A whole frame into 32-bit pixels, as the window's buffer takes it: the run-time choice (the
-// SSSE3 shuffle where there is one) and the one-pixel-at-a-time form.
+// SSSE3 shuffle where there is one), the same written past the caches, and the
+// one-pixel-at-a-time form.
 template <void (*Convert)(const std::uint8_t*, std::uint32_t*, int)>
 void BM_ConvertFrameTo32Bit(benchmark::State& state) {
   const int w = int(state.range(0)), h = int(state.range(1));
