@@ -18,52 +18,39 @@ void BgrToXrgbRowPortable(const std::uint8_t* from, std::uint32_t* to, int count
 #ifdef MORVALE_X86
 namespace {
 
-// Sixteen pixels from three 16-byte loads: four groups of 12 bytes, each spread into four
-// words by one shuffle. Nothing is read beyond the count * 3 bytes.
-__attribute__((target("ssse3"))) void BgrToXrgbRowSsse3(const std::uint8_t* from,
-                                                        std::uint32_t* to, int count) {
-  const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  int x = 0;
-  for (; x + 16 <= count; x += 16, from += 48, to += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
-    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(a, spread));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4),
-                     _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
-                     _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 12),
-                     _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
-  }
-  BgrToXrgbRowPortable(from, to, count - x);
+template <bool Streaming>
+__attribute__((target("ssse3"))) inline void StoreWords(std::uint32_t* to, __m128i words) {
+  if constexpr (Streaming)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(to), words);
+  else
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), words);
 }
 
-// As above with streaming stores, which need a 16-byte aligned destination: the pixels before
-// it are converted one at a time.
-__attribute__((target("ssse3"))) void BgrToXrgbRowStreamingSsse3(const std::uint8_t* from,
-                                                                 std::uint32_t* to, int count) {
-  const int head =
-      std::min(count, int((16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16 / 4));
-  BgrToXrgbRowPortable(from, to, head);
-  from += 3 * head;
-  to += head;
-  count -= head;
+// Sixteen pixels from three 16-byte loads: four groups of 12 bytes, each spread into four
+// words by one shuffle. Nothing is read beyond the count * 3 bytes. Streaming stores need a
+// 16-byte aligned destination: the pixels before it are converted one at a time.
+template <bool Streaming>
+__attribute__((target("ssse3"))) void BgrToXrgbRowSsse3(const std::uint8_t* from,
+                                                        std::uint32_t* to, int count) {
+  if constexpr (Streaming) {
+    const int head = std::min(count, int(-reinterpret_cast<std::uintptr_t>(to) % 16 / 4));
+    BgrToXrgbRowPortable(from, to, head);
+    from += 3 * head;
+    to += head;
+    count -= head;
+  }
   const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   int x = 0;
   for (; x + 16 <= count; x += 16, from += 48, to += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16));
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 32));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(a, spread));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 4),
-                     _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 8),
-                     _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
-    _mm_stream_si128(reinterpret_cast<__m128i*>(to + 12),
-                     _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
+    StoreWords<Streaming>(to, _mm_shuffle_epi8(a, spread));
+    StoreWords<Streaming>(to + 4, _mm_shuffle_epi8(_mm_alignr_epi8(b, a, 12), spread));
+    StoreWords<Streaming>(to + 8, _mm_shuffle_epi8(_mm_alignr_epi8(c, b, 8), spread));
+    StoreWords<Streaming>(to + 12, _mm_shuffle_epi8(_mm_srli_si128(c, 4), spread));
   }
-  _mm_sfence();
+  if constexpr (Streaming) _mm_sfence();
   BgrToXrgbRowPortable(from, to, count - x);
 }
 
@@ -77,13 +64,13 @@ bool HasSsse3() {
 }  // namespace
 
 void BgrToXrgbRow(const std::uint8_t* from, std::uint32_t* to, int count) {
-  static const RowConverter convert = HasSsse3() ? BgrToXrgbRowSsse3 : BgrToXrgbRowPortable;
+  static const RowConverter convert = HasSsse3() ? BgrToXrgbRowSsse3<false> : BgrToXrgbRowPortable;
   convert(from, to, count);
 }
 
 void BgrToXrgbRowStreaming(const std::uint8_t* from, std::uint32_t* to, int count) {
   static const RowConverter convert =
-      HasSsse3() ? BgrToXrgbRowStreamingSsse3 : BgrToXrgbRowPortable;
+      HasSsse3() ? BgrToXrgbRowSsse3<true> : BgrToXrgbRowPortable;
   convert(from, to, count);
 }
 #else
