@@ -63,10 +63,10 @@ bool HasAvx2() {
 }
 #endif
 
-// A row this long (2731 pixels on: a 4K screen's, not a 1920-pixel one's) belongs to a frame far
-// larger than the processor's caches: its bytes are read next from memory anyway, so they are
-// not fetched before being overwritten.
-constexpr int kStreamedRowBytes = 8192;
+// A row this long (1366 pixels on: a screen's, not a preview's) belongs to a frame larger than
+// the processor's caches hold between two frames of the show: its bytes are read next from
+// memory anyway, so they are not fetched before being overwritten.
+constexpr int kStreamedRowBytes = 4096;
 
 // One row of the fade: n bytes of screen from base and target (base may be screen itself).
 void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t* target, int n,

@@ -22,7 +22,7 @@ TEST(FadeBlend, HalfwayFromBlackToWhiteIsTruncated) {
 }
 
 // Every pair of old and new byte at every progress, in rows long and short enough to take both
-// the wide path and the byte-by-byte tail, and rows as long as a 4K screen's, written past the
+// the wide path and the byte-by-byte tail, and rows as long as a screen's, written past the
 // caches from a different alignment on each row.
 TEST(FadeBlend, ExactForEveryByteAndProgress) {
   struct Size {
