@@ -106,7 +106,8 @@ std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSig
 // --- Configure mode ---
 
 std::unique_ptr<SettingsDialog> CreateSettingsDialog(std::uint64_t) {
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  // The same tries of a busy display as every other mode gets.
+  if (!InitBackend()) return nullptr;
   return std::make_unique<GtkSettingsDialog>();
 }
 
