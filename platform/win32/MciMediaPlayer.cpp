@@ -29,6 +29,18 @@ void RegisterNotifyClass(WNDPROC proc) {
     throw std::runtime_error("cannot register the media player's window class");
 }
 
+// An MCI driver reports the end of a play from a thread of its own, which runs on in the
+// driver's code for a moment after the report. Closing the last device of a driver unloads it,
+// so a playlist that closes a file as soon as it has ended could pull the code away under that
+// thread; under Wine the program then crashed now and then. Once a driver has served a device
+// it stays loaded for the life of the process, as it would for the next file anyway.
+void KeepMciDriversLoaded() {
+  for (const wchar_t* driver : {L"mciwave.dll", L"mciseq.dll", L"mciqtz32.dll", L"mciavi32.dll"}) {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, driver, &module);  // fails when not loaded
+  }
+}
+
 }  // namespace
 
 MciMediaPlayer::MciMediaPlayer(EventLoop& loop) : loop_(loop) {
@@ -72,6 +84,7 @@ void MciMediaPlayer::SetFileName(const std::string& path) {
     return;
   }
   device_ = open.wDeviceID;
+  KeepMciDriversLoaded();
   MCI_SET_PARMS format{};
   format.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
   mciSendCommandW(device_, MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&format));

@@ -127,5 +127,24 @@ TEST_F(MciMediaPlayerTest, AMidiFileEndsOnceEvenWhereTheDeviceNeverReports) {
   EXPECT_EQ(ends, 1);
 }
 
+// The device is closed the moment its play reports the end, the last one open, as a playlist
+// does when it moves on: the driver's own thread, which reported the end, may still be running
+// its code then, so the driver must not go away with the device. Wine unloaded it, and the
+// program crashed now and then under load.
+TEST_F(MciMediaPlayerTest, ClosingTheLastDeviceAsItsPlayEndsKeepsTheDriver) {
+  test::WriteWav(dir / "blip.wav", 60);
+  player.OnEndOfStream = [this] {
+    ++ends;
+    player.SetFileName("");
+  };
+  for (int play = 1; play <= 12; ++play) {
+    player.SetFileName(dir / "blip.wav");
+    player.Play();
+    ASSERT_TRUE(RunUntil([&] { return ends == play; }, 5000)) << "play " << play << ": " << player.LastError();
+  }
+  RunUntil([] { return false; }, 300);
+  EXPECT_NE(GetModuleHandleW(L"mciwave.dll"), nullptr) << "the wave driver was unloaded";
+}
+
 }  // namespace
 }  // namespace morvale
