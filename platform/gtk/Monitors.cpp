@@ -13,10 +13,6 @@
 namespace morvale {
 namespace {
 
-bool SamePlace(const GdkRectangle& a, const GdkRectangle& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 // RandR 1.5's active monitors, in X pixels divided by GDK's window scale.
 std::vector<GdkRectangle> RandrMonitors(GdkDisplay* display) {
   std::vector<GdkRectangle> found;
@@ -100,7 +96,7 @@ void CoverMonitor(GtkWindow* window, const GdkRectangle& monitor) {
   for (int i = 0, n = gdk_display_get_n_monitors(display); i < n; ++i) {
     GdkRectangle g;
     gdk_monitor_get_geometry(gdk_display_get_monitor(display, i), &g);
-    if (SamePlace(g, monitor)) {
+    if (gdk_rectangle_equal(&g, &monitor)) {
       gtk_window_fullscreen_on_monitor(window, gtk_window_get_screen(window), i);
       return;
     }
