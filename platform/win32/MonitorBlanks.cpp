@@ -1,7 +1,5 @@
 #include "platform/win32/MonitorBlanks.h"
 
-#include <windowsx.h>
-
 #include <stdexcept>
 
 #include "platform/win32/WindowClass.h"
@@ -73,11 +71,6 @@ LRESULT CALLBACK Win32MonitorBlanks::WindowProc(HWND hwnd, UINT message, WPARAM 
 }
 
 LRESULT Win32MonitorBlanks::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto screenPoint = [hwnd, lParam] {
-    POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ClientToScreen(hwnd, &p);
-    return Point{p.x, p.y};
-  };
   switch (message) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;  // the click still arrives
@@ -88,12 +81,12 @@ LRESULT Win32MonitorBlanks::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARA
       }
       break;
     case WM_MOUSEMOVE:
-      if (show_.OnMouseMove) show_.OnMouseMove(screenPoint());
+      if (show_.OnMouseMove) show_.OnMouseMove(MousePointOnScreen(hwnd, lParam));
       return 0;
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (show_.OnMouseDown) show_.OnMouseDown(MouseButtonOf(message), screenPoint());
+      if (show_.OnMouseDown) show_.OnMouseDown(MouseButtonOf(message), MousePointOnScreen(hwnd, lParam));
       return 0;
     default:
       break;

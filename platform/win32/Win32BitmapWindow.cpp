@@ -57,12 +57,6 @@ LRESULT CALLBACK Win32BitmapWindow::WindowProc(HWND hwnd, UINT message, WPARAM w
   return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-Point Win32BitmapWindow::ScreenPoint(LPARAM lParam) const {
-  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ClientToScreen(hwnd_, &p);
-  return Point{p.x, p.y};
-}
-
 void Win32BitmapWindow::Deactivated() {
   if (wasActive_ && !closed_ && OnDeactivate) OnDeactivate();
 }
@@ -89,7 +83,7 @@ LRESULT Win32BitmapWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (OnMouseDown) OnMouseDown(MouseButtonOf(message), ScreenPoint(lParam));
+      if (OnMouseDown) OnMouseDown(MouseButtonOf(message), MousePointOnScreen(hwnd_, lParam));
       return 0;
     case WM_MOUSEMOVE:
       if (!pointerInside_) {
@@ -98,7 +92,7 @@ LRESULT Win32BitmapWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         TrackMouseEvent(&track);
         if (OnMouseEnter) OnMouseEnter();
       }
-      if (OnMouseMove) OnMouseMove(ScreenPoint(lParam));
+      if (OnMouseMove) OnMouseMove(MousePointOnScreen(hwnd_, lParam));
       return 0;
     case WM_MOUSELEAVE:
       pointerInside_ = false;

@@ -40,7 +40,6 @@ class Win32BitmapWindow : public Window {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   void Deactivated();
-  Point ScreenPoint(LPARAM lParam) const;
 
   HWND hwnd_ = nullptr;
   HDC paintDc_ = nullptr;  // set while WM_PAINT runs: Present draws there

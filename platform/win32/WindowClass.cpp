@@ -1,5 +1,7 @@
 #include "platform/win32/WindowClass.h"
 
+#include <windowsx.h>
+
 namespace morvale {
 
 void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown) {
@@ -33,6 +35,12 @@ MouseButton MouseButtonOf(UINT buttonDownMessage) {
   return buttonDownMessage == WM_LBUTTONDOWN   ? MouseButton::Left
          : buttonDownMessage == WM_MBUTTONDOWN ? MouseButton::Middle
                                                : MouseButton::Right;
+}
+
+Point MousePointOnScreen(HWND window, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  ClientToScreen(window, &p);
+  return Point{p.x, p.y};
 }
 
 BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel) {

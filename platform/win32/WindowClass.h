@@ -21,6 +21,9 @@ void ShowCursorOver(HWND window, bool visible);
 // The button of a WM_LBUTTONDOWN, WM_MBUTTONDOWN or WM_RBUTTONDOWN.
 MouseButton MouseButtonOf(UINT buttonDownMessage);
 
+// The screen position of a mouse message's point, which lParam gives in window's client area.
+Point MousePointOnScreen(HWND window, LPARAM lParam);
+
 BITMAPINFO TopDownBitmapInfo(int width, int height, int bitsPerPixel);
 
 }  // namespace morvale
