@@ -1,7 +1,5 @@
 #include "platform/win32/Win32BitmapWindow.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 #include <stdexcept>
 
