@@ -2,10 +2,12 @@
 // What the show window, the slide stage and the preview see of a window. The GTK backend and
 // the tests' fake window implement it.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "raster/Bitmap.h"
 #include "raster/Geometry.h"
+#include "raster/PixelFormat.h"
 
 namespace morvale {
 
@@ -48,6 +50,14 @@ class Window {
 
   // Called from OnPaint: puts the area r of the bitmap (client coordinates) on the screen.
   virtual void Present(const Bitmap& bitmap, const Rect& r) = 0;
+
+  // A frame drawn straight in the window's own display pixels, for an owner that computes
+  // whole frames pixel by pixel (the fade): it spares converting a bitmap that would only be
+  // shown. OpenDisplayPixels gives the pixels, the client's size, ready to be written, or
+  // nothing where the window keeps none (the owner then presents bitmaps); ShowDisplayPixels
+  // puts r of them on the screen at once, without OnPaint.
+  virtual std::optional<XrgbPixels> OpenDisplayPixels() { return std::nullopt; }
+  virtual void ShowDisplayPixels(const Rect& r) { (void)r; }
 };
 
 }  // namespace morvale

@@ -1,9 +1,20 @@
 #pragma once
 // Conversions between our 24-bit rows (blue, green, red) and the 32-bit pixels (0x00RRGGBB in
 // the processor's byte order) that displays and image surfaces take.
+#include <cstddef>
 #include <cstdint>
 
 namespace morvale {
+
+// Rows of 32-bit display pixels owned by someone else (a window's buffer): `stride` words from
+// one row to the next.
+struct XrgbPixels {
+  std::uint32_t* pixels = nullptr;
+  std::ptrdiff_t stride = 0;
+  int width = 0, height = 0;
+
+  std::uint32_t* Row(int y) const { return pixels + std::ptrdiff_t(y) * stride; }
+};
 
 // Converts count pixels from `from` (3 bytes each) to `to` (one word each, top byte 0).
 // Uses the SSSE3 byte shuffle when the processor has it.

@@ -152,4 +152,18 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
   return result;
 }
 
+bool CanRenderOnDisplay(int style, const Bitmap& oldBitmap, const Bitmap& target,
+                        const XrgbPixels& display) {
+  if (style < 0 || style >= kStyleCount || !StyleAt(style).displayRule || target.Empty())
+    return false;
+  return oldBitmap.Width() == target.Width() && oldBitmap.Height() == target.Height() &&
+         display.width == target.Width() && display.height == target.Height();
+}
+
+void RenderFrameOnDisplay(int style, int progress, const Bitmap& oldBitmap, const Bitmap& target,
+                          const XrgbPixels& display) {
+  const StyleEntry& entry = StyleAt(style);
+  entry.displayRule(display, oldBitmap, target, std::clamp(progress, 0, 100), entry.params);
+}
+
 }  // namespace morvale

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "raster/Bitmap.h"
+#include "raster/PixelFormat.h"
 #include "stage/FrameState.h"
 
 namespace morvale {
@@ -37,6 +38,15 @@ void SetFrameQuantities(FrameState& frame, int width, int height, int progress, 
 RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bitmap& oldBitmap,
                                     const Bitmap& target, Bitmap& screen,
                                     const FrameOptions& options);
+
+// Whether `style` can render its frames on display pixels: a pixel style with a display rule,
+// the old and target bitmaps and the display all of one size.
+bool CanRenderOnDisplay(int style, const Bitmap& oldBitmap, const Bitmap& target,
+                        const XrgbPixels& display);
+// Writes the frame of `style` for `progress` on the display, pixel for pixel the screen
+// RenderTransitionFrame would leave with no handlers (checked by CanRenderOnDisplay first).
+void RenderFrameOnDisplay(int style, int progress, const Bitmap& oldBitmap, const Bitmap& target,
+                          const XrgbPixels& display);
 
 inline RenderedFrame RenderTransitionFrame(
     int style, int progress, int step, const Bitmap& oldBitmap, const Bitmap& target,

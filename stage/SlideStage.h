@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -132,7 +133,10 @@ class TCustomSlideStage {
   int ClientHeight() const { return window_.ClientHeight(); }
 
   // --- State for owners and tests ---
-  const Bitmap& ScreenBitmap() const { return ScreenBitmap_; }
+  const Bitmap& ScreenBitmap() const {
+    BringScreenUpToDate();
+    return ScreenBitmap_;
+  }
   const Bitmap& BufferBitmap() const {
     CatchUpBuffer();
     return BufferBitmap_;
@@ -166,6 +170,9 @@ class TCustomSlideStage {
   void CatchUpBuffer() const;
   void BeforeScreenChanges();
   void RenderFrame();
+  bool RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
+                            const std::shared_ptr<Bitmap>& target);
+  void BringScreenUpToDate() const;
   void InvalidateArea(const Rect& r);
   void RequestRepaint();
   int StartValue() const { return Reverse_ ? 100 : 0; }
@@ -209,7 +216,15 @@ class TCustomSlideStage {
   bool Busy_ = false;
   TColor Color_ = 0xFFFFFF;  // the window colour until the owner sets its own
 
-  Bitmap ScreenBitmap_;
+  mutable Bitmap ScreenBitmap_;
+  // The last frame went straight to the window's display pixels (a pixel style's rule writes
+  // them), so ScreenBitmap still holds an earlier one: what it takes to render that frame there
+  // when the screen is wanted (painting, the next transition, an owner's look).
+  struct DisplayedFrame {
+    int style = 0, progress = 0, step = 0;
+    std::shared_ptr<Bitmap> old, target;
+  };
+  mutable std::optional<DisplayedFrame> ScreenLags_;
   Rect PictureRect_;
   std::unique_ptr<TAnimateThread> AnimationThread_;
   bool Painting_ = false;

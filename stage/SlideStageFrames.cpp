@@ -22,13 +22,23 @@ std::shared_ptr<Bitmap> Reuse(std::shared_ptr<Bitmap>& kept, int width, int heig
 
 }  // namespace
 
+void TCustomSlideStage::BringScreenUpToDate() const {
+  if (!ScreenLags_) return;
+  const DisplayedFrame frame = std::move(*ScreenLags_);
+  ScreenLags_.reset();
+  RenderTransitionFrame(frame.style, frame.progress, frame.step, *frame.old, *frame.target,
+                        ScreenBitmap_, FrameOptions{});
+}
+
 void TCustomSlideStage::CatchUpBuffer() const {
+  BringScreenUpToDate();
   if (BufferBehind_.IsEmpty()) return;
   CopyRect(BufferBitmap_, BufferBehind_, ScreenBitmap_, BufferBehind_);
   BufferBehind_ = Rect{};
 }
 
 void TCustomSlideStage::BeforeScreenChanges() {
+  BringScreenUpToDate();
   // The whole screen is on show and the buffer lags behind it: the screen's bitmap becomes the
   // buffer, and the frame about to be rendered starts from the buffer's old bitmap, all of which
   // counts as changed. Otherwise the buffer catches up with a copy.
@@ -79,6 +89,7 @@ void TCustomSlideStage::RenderFrame() {
   // Held for the whole frame: a handler of this frame may end the run and release them.
   const std::shared_ptr<Bitmap> old = OldBitmap_, target = TargetBitmap_;
   if (!old || !target) return;
+  if (RenderFrameOnDisplay(old, target)) return;
   BeforeScreenChanges();
 
   FrameOptions options;
@@ -101,12 +112,32 @@ void TCustomSlideStage::RenderFrame() {
   if (!Painting_) window_.Update();
 }
 
+bool TCustomSlideStage::RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
+                                             const std::shared_ptr<Bitmap>& target) {
+  // Handlers draw on the screen bitmap, and a paint under way presents it.
+  if (Painting_ || Destroying_ || OnBeforeNewFrame || OnCustomDraw || OnAfterNewFrame ||
+      Style_ >= kStyleCount || !StyleAt(Style_).displayRule)
+    return false;
+  const std::optional<XrgbPixels> display = window_.OpenDisplayPixels();
+  if (!display || !CanRenderOnDisplay(Style_, *old, *target, *display)) return false;
+  morvale::RenderFrameOnDisplay(Style_, Progress_, *old, *target, *display);
+  // The display is ahead of the screen bitmap everywhere, and the buffer, the display's size
+  // as painting would leave it, behind both.
+  ScreenLags_ = DisplayedFrame{Style_, Progress_, Step_, old, target};
+  BufferBehind_ = ScreenChanged_ = old->Bounds();
+  if (BufferBitmap_.Width() != old->Width() || BufferBitmap_.Height() != old->Height())
+    BufferBitmap_.SetSize(old->Width(), old->Height());
+  window_.ShowDisplayPixels(old->Bounds());
+  return true;
+}
+
 void TCustomSlideStage::InvalidateArea(const Rect& r) {
   if (Destroying_) return;
   window_.Invalidate(r);
 }
 
 void TCustomSlideStage::Paint(const Rect& r) {
+  BringScreenUpToDate();
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
   // The buffer already holds what earlier paints showed: while the sizes stay as they are,
   // only the area being painted changes, so a frame costs no copy of the whole screen.

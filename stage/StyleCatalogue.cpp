@@ -270,7 +270,7 @@ constexpr std::array<StyleEntry, kStyleCount> kCatalogue = {{
     {117, "Triangular shred to right", StyleFamily::Region,
      TriangularShredRule, {}},
     {118, "Fade", StyleFamily::Pixel,
-     FadeRule, {}},
+     FadeRule, {}, FadeOnDisplayRule},
     {119, "Pivot from top left", StyleFamily::Pixel,
      PivotRule, PivotAt(Edge::Low, Edge::Low)},
     {120, "Pivot from bottom left", StyleFamily::Pixel,

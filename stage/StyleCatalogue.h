@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "raster/PixelFormat.h"
 #include "stage/FrameState.h"
 
 namespace morvale {
@@ -22,6 +23,10 @@ enum class StyleFamily {
 // belongs to the family.
 using StyleParams = std::array<int, 4>;
 using FrameRule = void (*)(FrameState& frame, const StyleParams& params);
+// A pixel rule's frame written as display words (see Window::OpenDisplayPixels) from the old
+// and target bitmaps, every pixel exactly as the frame rule writes it on the screen.
+using DisplayRule = void (*)(const XrgbPixels& display, const Bitmap& old, const Bitmap& target,
+                             int progress, const StyleParams& params);
 
 // The words the families' parameter builders share. "Low" is the left or top edge, "High" the
 // right or bottom edge.
@@ -35,6 +40,7 @@ struct StyleEntry {
   StyleFamily family;
   FrameRule rule;
   StyleParams params;
+  DisplayRule displayRule = nullptr;  // a pixel style that can draw on display pixels
 };
 
 // Throws std::out_of_range above 127.

@@ -49,6 +49,19 @@ void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
   cairo_surface_mark_dirty_rectangle(surface_, cut.left, cut.top, cut.Width(), cut.Height());
 }
 
+std::optional<XrgbPixels> BitmapPresenter::OpenPixels() {
+  if (!buffer_) return std::nullopt;
+  buffer_->WaitUntilWritable();
+  cairo_surface_flush(surface_);
+  return XrgbPixels{buffer_->Row(0), buffer_->Stride() / 4, width_, height_};
+}
+
+void BitmapPresenter::WrittenIn(const Rect& r) {
+  const Rect cut = Intersect(r, Rect{0, 0, width_, height_});
+  if (surface_ && !cut.IsEmpty())
+    cairo_surface_mark_dirty_rectangle(surface_, cut.left, cut.top, cut.Width(), cut.Height());
+}
+
 void BitmapPresenter::Show(GdkWindow* window, const Rect& r) {
   if (!buffer_ || !window || !gdk_window_is_viewable(window)) return;
   const Rect cut = Intersect(r, Rect{0, 0, width_, height_});

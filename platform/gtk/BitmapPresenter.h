@@ -11,8 +11,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "raster/Bitmap.h"
+#include "raster/PixelFormat.h"
 
 namespace morvale {
 
@@ -29,6 +31,10 @@ class BitmapPresenter {
   void Resize(int width, int height);
   // Converts r of bitmap into the buffer (r cut to both).
   void CopyIn(const Bitmap& bitmap, const Rect& r);
+  // The buffer's pixels, for a frame written in them directly, once the server has read what
+  // was put before; nothing before the first Resize. WrittenIn then notes the area written.
+  std::optional<XrgbPixels> OpenPixels();
+  void WrittenIn(const Rect& r);
   // Puts r of the buffer on the window now; the X server is not waited for.
   void Show(GdkWindow* window, const Rect& r);
   // Paints the buffer on a draw handler's context.

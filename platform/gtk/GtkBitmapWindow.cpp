@@ -133,6 +133,16 @@ void GtkBitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
   if (!inDraw_) presenter_.Show(gtk_widget_get_window(area_), r);
 }
 
+std::optional<XrgbPixels> GtkBitmapWindow::OpenDisplayPixels() {
+  if (inDraw_) return std::nullopt;  // the draw handler paints from presented bitmaps
+  return presenter_.OpenPixels();
+}
+
+void GtkBitmapWindow::ShowDisplayPixels(const Rect& r) {
+  presenter_.WrittenIn(r);
+  presenter_.Show(gtk_widget_get_window(area_), r);
+}
+
 void GtkBitmapWindow::ShowCursor(bool visible) { ShowCursorOver(gtk_widget_get_window(area_), visible); }
 
 Point GtkBitmapWindow::CursorPos() const {

@@ -37,6 +37,8 @@ class GtkBitmapWindow : public Window {
   // Hides the window and raises OnClose, once. The window manager's close button does the same.
   void Close() override;
   void Present(const Bitmap& bitmap, const Rect& r) override;
+  std::optional<XrgbPixels> OpenDisplayPixels() override;
+  void ShowDisplayPixels(const Rect& r) override;
 
   // For windows built on this one (full screen, stacking, focus).
   GtkWindow* Toplevel() const { return GTK_WINDOW(toplevel_); }

@@ -69,6 +69,15 @@ void GtkEmbeddedShowWindow::Update() {
 
 void GtkEmbeddedShowWindow::Present(const Bitmap& bitmap, const Rect& r) {
   presenter_.CopyIn(bitmap, r);
+  ShowBuffer(r);
+}
+
+void GtkEmbeddedShowWindow::ShowDisplayPixels(const Rect& r) {
+  presenter_.WrittenIn(r);
+  ShowBuffer(r);
+}
+
+void GtkEmbeddedShowWindow::ShowBuffer(const Rect& r) {
   if (gone_) return;
   // The host may destroy its window at any moment; an error about it must not end the program
   // before the teardown has run.

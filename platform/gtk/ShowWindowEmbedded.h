@@ -26,8 +26,11 @@ class GtkEmbeddedShowWindow final : public Window {
   Point CursorPos() const override;
   void Close() override;
   void Present(const Bitmap& bitmap, const Rect& r) override;
+  std::optional<XrgbPixels> OpenDisplayPixels() override { return presenter_.OpenPixels(); }
+  void ShowDisplayPixels(const Rect& r) override;
 
  private:
+  void ShowBuffer(const Rect& r);
   static GdkFilterReturn Filter(GdkXEvent* xevent, GdkEvent*, gpointer self);
   void Resized(int width, int height);
 

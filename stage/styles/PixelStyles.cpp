@@ -101,6 +101,60 @@ void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t*
   for (; i < n; ++i) screen[i] = FadeByte(base[i], target[i], keep, take);
 }
 
+// One pixel of the fade as a display word.
+inline std::uint32_t FadeWord(const std::uint8_t* base, const std::uint8_t* target, unsigned keep,
+                              unsigned take) {
+  return std::uint32_t(FadeByte(base[0], target[0], keep, take)) |
+         std::uint32_t(FadeByte(base[1], target[1], keep, take)) << 8 |
+         std::uint32_t(FadeByte(base[2], target[2], keep, take)) << 16;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Eight pixels of each picture at a time, spread into words (their fourth byte zero, which the
+// blend keeps zero) and blended as FadeRowAvx2 blends bytes. Streaming, the words go past the
+// caches from a 32-byte boundary. Reads no byte beyond count pixels; returns the pixels done.
+// Eight pixels from 28 bytes, each in a word with its fourth byte zero.
+__attribute__((target("avx2"))) inline __m256i SpreadEightPixels(const std::uint8_t* p,
+                                                                 __m256i spread) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
+  return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1),
+                             spread);
+}
+
+template <bool Streaming>
+__attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
+                                                       const std::uint8_t* base,
+                                                       const std::uint8_t* target, int count,
+                                                       unsigned keep, unsigned take) {
+  const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
+  const __m256i divisor = _mm256_set1_epi16(5243);
+  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  int x = 0;
+  if constexpr (Streaming) {
+    const int head = std::min(count, int(-reinterpret_cast<std::uintptr_t>(out) % 32 / 4));
+    for (; x < head; ++x) out[x] = FadeWord(base + 3 * x, target + 3 * x, keep, take);
+  }
+  // Pixels x..x+7 take bytes 3x..3x+23; the second load reads four beyond them, into the two
+  // pixels after, so at least two pixels are left for the caller to do one at a time.
+  for (; x + 10 <= count; x += 8) {
+    const __m256i s = SpreadEightPixels(base + 3 * std::size_t(x), spread);
+    const __m256i t = SpreadEightPixels(target + 3 * std::size_t(x), spread);
+    const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, t), weights);
+    const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, t), weights);
+    const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3);
+    const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3);
+    if constexpr (Streaming)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+    else
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+  }
+  if constexpr (Streaming) _mm_sfence();
+  return x;
+}
+#endif
+
 // Nearest integer, a half going to the even neighbour (the processor's default rounding).
 inline int RoundHalfEven(double v) {
 #if defined(__SSE2__)
@@ -234,6 +288,39 @@ void FadeBlend(Bitmap& screen, const Bitmap& base, const Bitmap& target, int P) 
 
 void FadeBlend(Bitmap& screen, const Bitmap& target, int P) { FadeBlend(screen, screen, target, P); }
 
+void FadeBlendOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap& target,
+                        int P) {
+  P = std::clamp(P, 0, 100);
+  const unsigned keep = 100u - unsigned(P), take = unsigned(P);
+  const int width = std::min({display.width, base.Width(), target.Width()});
+  const int height = std::min({display.height, base.Height(), target.Height()});
+  if (width <= 0 || height <= 0) return;
+  // A frame larger than the caches is written past them: the display's reader (the X server)
+  // fetches it from memory anyway.
+  const bool streaming = std::int64_t(width) * height >= (std::int64_t(1) << 20);
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool avx2 = HasAvx2();
+  if (avx2) {
+    for (int y = 0; y < height; ++y) {
+      std::uint32_t* out = display.Row(y);
+      const std::uint8_t* b = base.Row(y);
+      const std::uint8_t* t = target.Row(y);
+      int x = streaming ? FadeRowToWordsAvx2<true>(out, b, t, width, keep, take)
+                        : FadeRowToWordsAvx2<false>(out, b, t, width, keep, take);
+      for (; x < width; ++x) out[x] = FadeWord(b + 3 * x, t + 3 * x, keep, take);
+    }
+    return;
+  }
+#endif
+  // Elsewhere each row is blended into a row-sized scratch and converted while still in cache.
+  std::vector<std::uint8_t> row(3 * std::size_t(width));
+  const auto convert = streaming ? BgrToXrgbRowStreaming : BgrToXrgbRow;
+  for (int y = 0; y < height; ++y) {
+    FadeRow(row.data(), base.Row(y), target.Row(y), 3 * width, keep, take);
+    convert(row.data(), display.Row(y), width);
+  }
+}
+
 void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,
                double angle) {
   const int Wt = target.Width(), Ht = target.Height();
@@ -292,6 +379,11 @@ void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angl
 
 void FadeRule(FrameState& frame, const StyleParams&) {
   FadeBlend(frame.screen, frame.Base(), frame.target, frame.P);
+}
+
+void FadeOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitmap& target, int P,
+                       const StyleParams&) {
+  FadeBlendOnDisplay(display, old, target, P);
 }
 
 void PivotRule(FrameState& frame, const StyleParams& params) {

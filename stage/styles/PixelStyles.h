@@ -1,6 +1,7 @@
 #pragma once
 // Styles that work on the pixels of the screen bitmap themselves: the fade and the pivots.
 #include "raster/Bitmap.h"
+#include "raster/PixelFormat.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {
@@ -11,6 +12,9 @@ void FadeBlend(Bitmap& screen, const Bitmap& target, int P);
 // The same with base in the place of the screen's own bytes: screen := the blend of base and
 // target, for the pixels inside all three (base may be screen itself).
 void FadeBlend(Bitmap& screen, const Bitmap& base, const Bitmap& target, int P);
+// The same blend of base and target written as display words, for the pixels inside all three.
+void FadeBlendOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap& target,
+                        int P);
 
 // Screen pixel (x, y) takes target pixel (sx, sy), the point turned by `angle` radians around
 // (CX, CY), rounded half to even; pixels whose source lies outside the target keep their value.
@@ -26,6 +30,8 @@ constexpr StyleParams PivotAt(Edge x, Edge y) { return {int(x), int(y), 0, 0}; }
 
 // Frame rules of the catalogue.
 void FadeRule(FrameState& frame, const StyleParams& params);
+void FadeOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitmap& target, int P,
+                       const StyleParams& params);
 // params: PivotAt(x, y). The pivot lies one pixel outside that corner; the picture turns a
 // quarter at P = 0 and none at P = 100.
 void PivotRule(FrameState& frame, const StyleParams& params);

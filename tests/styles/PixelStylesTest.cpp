@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "support/PixelMasks.h"
 #include "stage/FrameRenderer.h"
@@ -51,6 +53,70 @@ TEST(FadeBlend, ExactForEveryByteAndProgress) {
           ASSERT_EQ(screen.Row(y)[i], expected) << "P " << P << " row " << y << " byte " << i;
           ASSERT_EQ(fromOld.Row(y)[i], expected) << "from old, P " << P << " row " << y << " byte " << i;
         }
+      }
+    }
+  }
+}
+
+// The blend written as display words, against the bitmap blend converted, for every pair of
+// bytes at every progress. Rows start at every word of a 32-byte line (the wide path streams from
+// a line's start), long rows and a frame past the streaming size included, and a guard word
+// around each row must stay untouched.
+TEST(FadeBlend, OnDisplayWordsEqualsTheBlendConverted) {
+  struct Size {
+    int width, height;
+    int progressStep;
+  };
+  constexpr std::uint32_t kGuard = 0xDEADBEEF;
+  for (const Size size : {Size{256, 256, 1}, Size{1, 1, 1}, Size{9, 3, 1}, Size{10, 3, 1},
+                          Size{27, 9, 1}, Size{2900, 9, 7}, Size{1030, 1030, 33}}) {
+    SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+    Bitmap old(size.width, size.height), target(size.width, size.height);
+    for (int y = 0; y < size.height; ++y) {
+      for (int i = 0; i < 3 * size.width; ++i) {
+        old.Row(y)[i] = std::uint8_t(i / 3 + 85 * (i % 3));
+        target.Row(y)[i] = std::uint8_t(y + 7 * (i % 3));
+      }
+    }
+    // Row y starts y + 1 words into its stride, so the starts go round a 32-byte line.
+    const std::ptrdiff_t stride = size.width + 9;
+    std::vector<std::uint32_t> words(std::size_t(stride) * size.height + 8);
+    const XrgbPixels display{words.data() + 1, stride, size.width, size.height};
+    auto rowStart = [&](int y) { return display.Row(y) + (y % 8); };
+    for (int P = 0; P <= 100; P += size.progressStep) {
+      std::fill(words.begin(), words.end(), kGuard);
+      // Each row as its own one-row display, so every start alignment is met.
+      for (int y = 0; y < size.height; ++y) {
+        const XrgbPixels row{rowStart(y), stride, size.width, 1};
+        Bitmap oldRow(size.width, 1), targetRow(size.width, 1);
+        std::memcpy(oldRow.Row(0), old.Row(y), 3 * std::size_t(size.width));
+        std::memcpy(targetRow.Row(0), target.Row(y), 3 * std::size_t(size.width));
+        FadeBlendOnDisplay(row, oldRow, targetRow, P);
+      }
+      Bitmap blended(size.width, size.height);
+      FadeBlend(blended, old, target, P);
+      for (int y = 0; y < size.height; ++y) {
+        const std::uint32_t* row = rowStart(y);
+        ASSERT_EQ(row[-1], kGuard) << "P " << P << " before row " << y;
+        ASSERT_EQ(row[size.width], kGuard) << "P " << P << " after row " << y;
+        for (int x = 0; x < size.width; ++x) {
+          const std::uint8_t* pixel = blended.Row(y) + 3 * x;
+          const std::uint32_t expected = pixel[0] | pixel[1] << 8 | std::uint32_t(pixel[2]) << 16;
+          ASSERT_EQ(row[x], expected) << "P " << P << " row " << y << " pixel " << x;
+        }
+      }
+    }
+    // The whole frame at once, as the show writes it (the largest size streams).
+    std::fill(words.begin(), words.end(), kGuard);
+    FadeBlendOnDisplay(display, old, target, 61);
+    Bitmap blended(size.width, size.height);
+    FadeBlend(blended, old, target, 61);
+    for (int y = 0; y < size.height; ++y) {
+      ASSERT_EQ(display.Row(y)[size.width], kGuard) << "after row " << y;
+      for (int x = 0; x < size.width; ++x) {
+        const std::uint8_t* pixel = blended.Row(y) + 3 * x;
+        ASSERT_EQ(display.Row(y)[x], pixel[0] | pixel[1] << 8 | std::uint32_t(pixel[2]) << 16)
+            << "whole frame, row " << y << " pixel " << x;
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "raster/PixelFormat.h"
 #include "raster/Raster.h"
 
 namespace morvale {
@@ -31,6 +32,29 @@ void FakeWindow::Close() {
 void FakeWindow::Present(const Bitmap& bitmap, const Rect& r) {
   ++presents_;
   CopyRect(screen_, r, bitmap, r);
+  if (keepFrames_) frames_.push_back(screen_);
+}
+
+std::optional<XrgbPixels> FakeWindow::OpenDisplayPixels() {
+  if (!offerDisplay_) return std::nullopt;
+  display_.resize(std::size_t(width_) * std::size_t(height_));
+  for (int y = 0; y < height_; ++y)
+    BgrToXrgbRow(screen_.Row(y), display_.data() + std::size_t(y) * width_, width_);
+  return XrgbPixels{display_.data(), width_, width_, height_};
+}
+
+void FakeWindow::ShowDisplayPixels(const Rect& r) {
+  ++displayShows_;
+  const Rect cut = Intersect(r, Rect{0, 0, width_, height_});
+  for (int y = cut.top; y < cut.bottom; ++y) {
+    for (int x = cut.left; x < cut.right; ++x) {
+      const std::uint32_t word = display_[std::size_t(y) * width_ + x];
+      std::uint8_t* pixel = screen_.Row(y) + 3 * x;
+      pixel[0] = std::uint8_t(word);
+      pixel[1] = std::uint8_t(word >> 8);
+      pixel[2] = std::uint8_t(word >> 16);
+    }
+  }
   if (keepFrames_) frames_.push_back(screen_);
 }
 

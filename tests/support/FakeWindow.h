@@ -1,6 +1,8 @@
 #pragma once
 // A window for unit tests: keeps what its owner presents in a client-sized bitmap, records
 // invalidations, updates and presents, and lets the test raise input events.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ class FakeWindow : public Window {
   void Close() override;
   // Copies r of bitmap onto the screen image; with KeepFrames also keeps the whole image.
   void Present(const Bitmap& bitmap, const Rect& r) override;
+  // With OfferDisplayPixels: display words mirroring the screen image; what the owner writes
+  // in them reaches the screen image (and the kept frames) when shown.
+  std::optional<XrgbPixels> OpenDisplayPixels() override;
+  void ShowDisplayPixels(const Rect& r) override;
 
   // --- For the test ---
   // Changes the client size and raises OnResize.
@@ -33,6 +39,7 @@ class FakeWindow : public Window {
   void PaintPending() { Update(); }
   void SetCursorPos(Point p) { cursorPos_ = p; }
   void KeepFrames(bool on) { keepFrames_ = on; }
+  void OfferDisplayPixels(bool on) { offerDisplay_ = on; }
 
   void PressKey(int key) { if (OnKeyDown) OnKeyDown(key); }
   void Click(MouseButton button = MouseButton::Left);
@@ -45,6 +52,7 @@ class FakeWindow : public Window {
   const std::vector<Rect>& Invalidations() const { return invalidations_; }
   int Updates() const { return updates_; }
   int Presents() const { return presents_; }
+  int DisplayShows() const { return displayShows_; }
   bool CursorVisible() const { return cursorVisible_; }
   bool Closed() const { return closed_; }
 
@@ -56,6 +64,9 @@ class FakeWindow : public Window {
   std::vector<Rect> invalidations_;
   int updates_ = 0;
   int presents_ = 0;
+  int displayShows_ = 0;
+  bool offerDisplay_ = false;
+  std::vector<std::uint32_t> display_;  // width_ x height_ words, the screen image's pixels
   bool keepFrames_ = false;
   bool cursorVisible_ = true;
   bool closed_ = false;
