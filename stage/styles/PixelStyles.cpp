@@ -122,6 +122,10 @@ __attribute__((target("avx2"))) inline __m256i SpreadEightPixels(const std::uint
                              spread);
 }
 
+// How far ahead of the pixels being blended their bytes are asked for. A prefetch past the end of
+// a bitmap is harmless: it never faults.
+constexpr std::size_t kPrefetchAhead = 2048;
+
 template <bool Streaming>
 __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
                                                        const std::uint8_t* base,
@@ -139,6 +143,14 @@ __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
   // Pixels x..x+7 take bytes 3x..3x+23; the second load reads four beyond them, into the two
   // pixels after, so at least two pixels are left for the caller to do one at a time.
   for (; x + 10 <= count; x += 8) {
+    if constexpr (Streaming) {
+      // A frame this large comes from memory: asking for the lines well ahead keeps both
+      // pictures streaming in across page boundaries, where the processor's own prefetch stops.
+      _mm_prefetch(reinterpret_cast<const char*>(base + 3 * std::size_t(x) + kPrefetchAhead),
+                   _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(target + 3 * std::size_t(x) + kPrefetchAhead),
+                   _MM_HINT_T0);
+    }
     const __m256i s = SpreadEightPixels(base + 3 * std::size_t(x), spread);
     const __m256i t = SpreadEightPixels(target + 3 * std::size_t(x), spread);
     const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, t), weights);

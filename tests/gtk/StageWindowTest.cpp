@@ -120,6 +120,30 @@ TEST_F(StageWindow, EachFrameIsOnScreenWhenTheNextStarts) {
   EXPECT_NE(row[3 * (kWidth - 1) + 2], 250);
 }
 
+// The fade writes its frames straight into the window's shared pixels: what the server shows of
+// each is exactly the frame the stage renders on request, from one picture to another.
+TEST_F(StageWindow, FadeFramesOnTheWindowsOwnPixelsAreTheRenderedFrames) {
+  const Bitmap first = testing::PatternBitmap(kWidth, kHeight, 21);
+  const Bitmap second = testing::PatternBitmap(kWidth, kHeight, 22);
+  stage->SetPicture(Picture::FromBitmap(first));
+  stage->Execute();  // the swap
+  stage->SetPicture(Picture::FromBitmap(second));
+  stage->SetStyle(118);
+  stage->SetStep(25);
+  stage->SetDelay(0);
+  std::vector<Bitmap> shots, frames;
+  stage->OnProgress = [&](TCustomSlideStage& s) {
+    shots.push_back(Screenshot());
+    frames.push_back(s.ScreenBitmap());
+  };
+  stage->Execute();
+  ASSERT_EQ(shots.size(), 5u);  // 0, 25, 50, 75, 100
+  for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == frames[i]) << i;
+  EXPECT_TRUE(shots.front() == first);
+  EXPECT_FALSE(shots[2] == first || shots[2] == second);
+  EXPECT_TRUE(shots.back() == second);
+}
+
 // The presenter under the stage: on this server it shares its pixels with the server, and a
 // second frame given for part of the window changes that part only, although the first frame's
 // put was still on its way when the second was converted.
