@@ -122,9 +122,12 @@ __attribute__((target("avx2"))) inline __m256i SpreadEightPixels(const std::uint
                              spread);
 }
 
-// How far ahead of the pixels being blended their bytes are asked for. A prefetch past the end of
-// a bitmap is harmless: it never faults.
-constexpr std::size_t kPrefetchAhead = 2048;
+// Asks for the line 2 KiB ahead of p. The address is worked out as a number, since it may lie
+// past the end of the bitmap, where a prefetch is harmless: it never faults.
+inline void PrefetchAhead(const std::uint8_t* p) {
+  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + 2048),
+               _MM_HINT_T0);
+}
 
 template <bool Streaming>
 __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
@@ -146,10 +149,8 @@ __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
     if constexpr (Streaming) {
       // A frame this large comes from memory: asking for the lines well ahead keeps both
       // pictures streaming in across page boundaries, where the processor's own prefetch stops.
-      _mm_prefetch(reinterpret_cast<const char*>(base + 3 * std::size_t(x) + kPrefetchAhead),
-                   _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(target + 3 * std::size_t(x) + kPrefetchAhead),
-                   _MM_HINT_T0);
+      PrefetchAhead(base + 3 * std::size_t(x));
+      PrefetchAhead(target + 3 * std::size_t(x));
     }
     const __m256i s = SpreadEightPixels(base + 3 * std::size_t(x), spread);
     const __m256i t = SpreadEightPixels(target + 3 * std::size_t(x), spread);
