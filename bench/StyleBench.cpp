@@ -13,10 +13,13 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Arith.h"
+#include "raster/PixelFormat.h"
 #include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
@@ -117,12 +120,64 @@ void FullFrameCopy(benchmark::State& state, Size size) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(size.width) * size.height * 3);
 }
 
+// A frame of the fade as the show puts it on the window, at the show's pace: each measured frame
+// follows 35 ms of sleep, as the show's frames follow the wait for the next (the processor's
+// caches and clocks are then as the show finds them). Counters, median processor time per frame:
+//   display_ms  the fade written straight into the window's 32-bit words (the show's way);
+//   bitmap_ms   the fade into the screen bitmap, then that converted into the words;
+//   floor_ms    the least a frame made from two pictures can cost: one picture converted into
+//               the words and the other read, with nothing computed.
+void ShowFadeFrame(benchmark::State& state, Size size) {
+  Scene& scene = SceneOf(size.width, size.height);
+  std::vector<std::uint32_t> words(std::size_t(size.width) * std::size_t(size.height));
+  const XrgbPixels display{words.data(), size.width, size.width, size.height};
+  auto convertScreen = [&](const Bitmap& from) {
+    for (int y = 0; y < size.height; ++y)
+      BgrToXrgbRowStreaming(from.Row(y), display.Row(y), size.width);
+  };
+  std::vector<double> onDisplay, viaBitmap, floor;
+  int progress = 0;
+  auto afterAPause = [](auto&& work) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(35));
+    return MillisecondsOf(work);
+  };
+  for (auto _ : state) {
+    progress = (progress + kRunStep) % 100;
+    onDisplay.push_back(afterAPause(
+        [&] { RenderFrameOnDisplay(118, progress, scene.old, scene.target, display); }));
+    viaBitmap.push_back(afterAPause([&] {
+      RenderTransitionFrame(118, progress, kRunStep, scene.old, scene.target, scene.screen);
+      convertScreen(scene.screen);
+    }));
+    floor.push_back(afterAPause([&] {
+      convertScreen(scene.old);
+      std::uint64_t sum = 0;
+      for (int y = 0; y < size.height; ++y) {
+        const std::uint8_t* row = scene.target.Row(y);
+        for (int i = 0; i + 8 <= 3 * size.width; i += 8) {
+          std::uint64_t eight;
+          std::memcpy(&eight, row + i, 8);
+          sum += eight;
+        }
+      }
+      benchmark::DoNotOptimize(sum);
+    }));
+    benchmark::DoNotOptimize(words.data());
+  }
+  state.counters["display_ms"] = Median(onDisplay);
+  state.counters["bitmap_ms"] = Median(viaBitmap);
+  state.counters["floor_ms"] = Median(floor);
+}
+
 // Grouped by size, so each size's bitmaps are made once.
 const bool kRegistered = [] {
   for (const Size size : kSizes) {
     const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
     benchmark::RegisterBenchmark(("FullFrameCopy/" + dims).c_str(), FullFrameCopy, size)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("ShowFadeFrame/" + dims).c_str(), ShowFadeFrame, size)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(30);
     for (int style = 0; style < kStyleCount; ++style) {
       char name[64];
       std::snprintf(name, sizeof name, "StyleFrame/%03d/%s", style, dims.c_str());
