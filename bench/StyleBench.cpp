@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,8 +124,7 @@ void FullFrameCopy(benchmark::State& state, Size size) {
 // caches and clocks are then as the show finds them). Counters, median processor time per frame:
 //   display_ms  the fade written straight into the window's 32-bit words (the show's way);
 //   bitmap_ms   the fade into the screen bitmap, then that converted into the words;
-//   floor_ms    the least a frame made from two pictures can cost: one picture converted into
-//               the words and the other read, with nothing computed.
+//   copy_ms     a plain full-frame copy at the same pace, and x_copy display_ms against it.
 void ShowFadeFrame(benchmark::State& state, Size size) {
   Scene& scene = SceneOf(size.width, size.height);
   std::vector<std::uint32_t> words(std::size_t(size.width) * std::size_t(size.height));
@@ -135,7 +133,7 @@ void ShowFadeFrame(benchmark::State& state, Size size) {
     for (int y = 0; y < size.height; ++y)
       BgrToXrgbRowStreaming(from.Row(y), display.Row(y), size.width);
   };
-  std::vector<double> onDisplay, viaBitmap, floor;
+  std::vector<double> onDisplay, viaBitmap, copies;
   int progress = 0;
   auto afterAPause = [](auto&& work) {
     std::this_thread::sleep_for(std::chrono::milliseconds(35));
@@ -149,24 +147,14 @@ void ShowFadeFrame(benchmark::State& state, Size size) {
       RenderTransitionFrame(118, progress, kRunStep, scene.old, scene.target, scene.screen);
       convertScreen(scene.screen);
     }));
-    floor.push_back(afterAPause([&] {
-      convertScreen(scene.old);
-      std::uint64_t sum = 0;
-      for (int y = 0; y < size.height; ++y) {
-        const std::uint8_t* row = scene.target.Row(y);
-        for (int i = 0; i + 8 <= 3 * size.width; i += 8) {
-          std::uint64_t eight;
-          std::memcpy(&eight, row + i, 8);
-          sum += eight;
-        }
-      }
-      benchmark::DoNotOptimize(sum);
-    }));
+    copies.push_back(afterAPause([&] { Draw(scene.copy, 0, 0, scene.old); }));
     benchmark::DoNotOptimize(words.data());
   }
   state.counters["display_ms"] = Median(onDisplay);
   state.counters["bitmap_ms"] = Median(viaBitmap);
-  state.counters["floor_ms"] = Median(floor);
+  const double copy = Median(copies);
+  state.counters["copy_ms"] = copy;
+  state.counters["x_copy"] = copy > 0 ? state.counters["display_ms"] / copy : 0;
 }
 
 // Grouped by size, so each size's bitmaps are made once.
