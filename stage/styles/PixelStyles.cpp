@@ -281,11 +281,67 @@ void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int
                 pixels + std::size_t(row.SourceY(to)) * stride + 3 * std::size_t(row.SourceX(to)), 3);
 }
 
-// Copies pixels from..to-1 of row y from base, unless base is the screen itself.
-void CopyFromBase(Bitmap& screen, const Bitmap& base, int y, int from, int to) {
-  if (&base == &screen || from >= to) return;
-  std::memcpy(screen.Row(y) + 3 * std::size_t(from), base.Row(y) + 3 * std::size_t(from),
+// The pivot works in tiles of this many rows and columns, and on display pixels in bands of a
+// tile's height.
+constexpr int kPivotTileRows = 64, kPivotTileColumns = 64;
+
+// Copies pixels from..to-1 of frame row y from base into out, whose row 0 holds frame row
+// outTop, unless base is out itself.
+void CopyFromBase(Bitmap& out, int outTop, const Bitmap& base, int y, int from, int to) {
+  if (&base == &out || from >= to) return;
+  std::memcpy(out.Row(y - outTop) + 3 * std::size_t(from), base.Row(y) + 3 * std::size_t(from),
               3 * std::size_t(to - from));
+}
+
+// Frame rows top..bottom-1 of the pivot by (s, c) around (CX, CY), `width` pixels each, into out,
+// whose row 0 holds frame row outTop. base may be out itself only when outTop is 0.
+void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target, int CX, int CY,
+               double s, double c, int top, int bottom, int width) {
+  const int Wt = target.Width(), Ht = target.Height();
+  // No turn at all (the last frame of a run): every pixel comes from its own place.
+  if (s == 0 && c == 1) {
+    for (int y = top; y < bottom; ++y)
+      std::memcpy(out.Row(y - outTop), target.Row(y), 3 * std::size_t(width));
+    return;
+  }
+  // With both sine and cosine not negative, sx and sy never fall as x grows (rounding keeps the
+  // order of the products), so the pixels with a source inside the target form one run of the
+  // row, found by bisection. Other angles take the whole row, each pixel checked.
+  if (s < 0 || c < 0) {
+    for (int y = top; y < bottom; ++y) {
+      const double dy = y - CY;
+      CopyFromBase(out, outTop, base, y, 0, width);
+      PivotSpan<true>(out.Row(y - outTop), target, PivotRow{c, s, dy * s, dy * c, CX, CY, 0, width},
+                      0, width);
+    }
+    return;
+  }
+  std::vector<PivotRow> rows;
+  rows.reserve(std::size_t(bottom - top));
+  for (int y = top; y < bottom; ++y) {
+    const double dy = y - CY;
+    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width};
+    row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
+    row.to = FirstWhere(row.from, width,
+                        [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
+    CopyFromBase(out, outTop, base, y, 0, row.from);
+    CopyFromBase(out, outTop, base, y, std::max(row.to, row.from), width);
+    rows.push_back(row);
+  }
+  // In tiles: the reads of one tile fall in a small turned square of the target, whose pages
+  // and cache lines serve all the tile's rows; row by row every pixel of a steep turn would
+  // touch another page.
+  for (int tileTop = top; tileTop < bottom; tileTop += kPivotTileRows) {
+    const int tileBottom = std::min(tileTop + kPivotTileRows, bottom);
+    for (int left = 0; left < width; left += kPivotTileColumns) {
+      const int right = std::min(left + kPivotTileColumns, width);
+      for (int y = tileTop; y < tileBottom; ++y) {
+        const PivotRow& row = rows[std::size_t(y - top)];
+        const int from = std::max(row.from, left), to = std::min(row.to, right);
+        if (from < to) PivotSpan<false>(out.Row(y - outTop), target, row, from, to);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -336,53 +392,28 @@ void FadeBlendOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bit
 
 void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,
                double angle) {
-  const int Wt = target.Width(), Ht = target.Height();
-  const int width = std::min({screen.Width(), base.Width(), Wt});
-  const int height = std::min({screen.Height(), base.Height(), Ht});
+  const int width = std::min({screen.Width(), base.Width(), target.Width()});
+  const int height = std::min({screen.Height(), base.Height(), target.Height()});
+  if (width <= 0 || height <= 0) return;
+  PivotRows(screen, 0, base, target, CX, CY, std::sin(angle), std::cos(angle), 0, height, width);
+}
+
+void PivotOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap& target, int CX,
+                    int CY, double angle) {
+  const int width = std::min({display.width, base.Width(), target.Width()});
+  const int height = std::min({display.height, base.Height(), target.Height()});
   if (width <= 0 || height <= 0) return;
   const double s = std::sin(angle), c = std::cos(angle);
-  // No turn at all (the last frame of a run): every pixel comes from its own place.
-  if (s == 0 && c == 1) {
-    for (int y = 0; y < height; ++y) std::memcpy(screen.Row(y), target.Row(y), 3 * std::size_t(width));
-    return;
-  }
-  // With both sine and cosine not negative, sx and sy never fall as x grows (rounding keeps the
-  // order of the products), so the pixels with a source inside the target form one run of the
-  // row, found by bisection. Other angles take the whole row, each pixel checked.
-  if (s < 0 || c < 0) {
-    for (int y = 0; y < height; ++y) {
-      const double dy = y - CY;
-      CopyFromBase(screen, base, y, 0, width);
-      PivotSpan<true>(screen.Row(y), target, PivotRow{c, s, dy * s, dy * c, CX, CY, 0, width}, 0, width);
-    }
-    return;
-  }
-  std::vector<PivotRow> rows;
-  rows.reserve(std::size_t(height));
-  for (int y = 0; y < height; ++y) {
-    const double dy = y - CY;
-    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width};
-    row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
-    row.to = FirstWhere(row.from, width,
-                        [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
-    CopyFromBase(screen, base, y, 0, row.from);
-    CopyFromBase(screen, base, y, std::max(row.to, row.from), width);
-    rows.push_back(row);
-  }
-  // In tiles: the reads of one tile fall in a small turned square of the target, whose pages
-  // and cache lines serve all the tile's rows; row by row every pixel of a steep turn would
-  // touch another page.
-  constexpr int kTileRows = 64, kTileColumns = 64;
-  for (int top = 0; top < height; top += kTileRows) {
-    const int bottom = std::min(top + kTileRows, height);
-    for (int left = 0; left < width; left += kTileColumns) {
-      const int right = std::min(left + kTileColumns, width);
-      for (int y = top; y < bottom; ++y) {
-        const PivotRow& row = rows[std::size_t(y)];
-        const int from = std::max(row.from, left), to = std::min(row.to, right);
-        if (from < to) PivotSpan<false>(screen.Row(y), target, row, from, to);
-      }
-    }
+  // A band of rows at a time, turned into a bitmap that stays in the processor's cache and
+  // converted from there, so the frame is written to memory once, as display words.
+  thread_local Bitmap band;
+  band.SetSize(width, kPivotTileRows);
+  const bool streaming = std::int64_t(width) * height >= (std::int64_t(1) << 20);
+  const auto convert = streaming ? BgrToXrgbRowStreaming : BgrToXrgbRow;
+  for (int top = 0; top < height; top += kPivotTileRows) {
+    const int bottom = std::min(top + kPivotTileRows, height);
+    PivotRows(band, top, base, target, CX, CY, s, c, top, bottom, width);
+    for (int y = top; y < bottom; ++y) convert(band.Row(y - top), display.Row(y), width);
   }
 }
 
@@ -399,11 +430,30 @@ void FadeOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitma
   FadeBlendOnDisplay(display, old, target, P);
 }
 
+namespace {
+
+// Where a pivot style turns the picture around and how far, at progress P.
+struct Pivot {
+  int CX, CY;
+  double angle;
+};
+
+Pivot PivotOf(const StyleParams& params, int width, int height, int P) {
+  return {params[0] != 0 ? width : -1, params[1] != 0 ? height : -1,
+          double(100 - P) * std::numbers::pi / 200};
+}
+
+}  // namespace
+
 void PivotRule(FrameState& frame, const StyleParams& params) {
-  const int CX = params[0] != 0 ? frame.W : -1;
-  const int CY = params[1] != 0 ? frame.H : -1;
-  const double angle = double(100 - frame.P) * std::numbers::pi / 200;
-  PivotCopy(frame.screen, frame.Base(), frame.target, CX, CY, angle);
+  const Pivot pivot = PivotOf(params, frame.W, frame.H, frame.P);
+  PivotCopy(frame.screen, frame.Base(), frame.target, pivot.CX, pivot.CY, pivot.angle);
+}
+
+void PivotOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitmap& target, int P,
+                        const StyleParams& params) {
+  const Pivot pivot = PivotOf(params, target.Width(), target.Height(), P);
+  PivotOnDisplay(display, old, target, pivot.CX, pivot.CY, pivot.angle);
 }
 
 }  // namespace morvale

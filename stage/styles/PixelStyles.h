@@ -25,6 +25,11 @@ void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angl
 void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,
                double angle);
 
+// The same turn written as display words, for the pixels inside all three, with the pixels whose
+// source lies outside the target taken from base.
+void PivotOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap& target, int CX,
+                    int CY, double angle);
+
 // The parameters of the pivot rows: the corner the pivot lies at.
 constexpr StyleParams PivotAt(Edge x, Edge y) { return {int(x), int(y), 0, 0}; }
 
@@ -35,5 +40,7 @@ void FadeOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitma
 // params: PivotAt(x, y). The pivot lies one pixel outside that corner; the picture turns a
 // quarter at P = 0 and none at P = 100.
 void PivotRule(FrameState& frame, const StyleParams& params);
+void PivotOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitmap& target, int P,
+                        const StyleParams& params);
 
 }  // namespace morvale

@@ -1,4 +1,4 @@
-// Frames drawn straight on a window's display pixels (the fade) against the same scenes on a
+// Frames drawn straight on a window's display pixels (the fade, the pivots) against the same scenes on a
 // window that takes bitmaps only: every frame on the screen, and the screen bitmap whenever an
 // owner looks, must be the same pixels, however the run is interrupted, painted, resized or
 // followed by another.
@@ -115,6 +115,18 @@ TEST(StageDisplayPixels, EveryFrameAndLookEqualsTheBitmapPath) {
          stage.SetManual(false);
          Load(stage, 8);
          stage.Execute();
+       }},
+      {"pivots, the last stopped in the middle", true,
+       [](TSlideStage& stage, FakeWindow&, Played&) {
+         stage.SetStyle(121);
+         Load(stage, 10);
+         stage.Execute();
+         stage.SetStyle(120);
+         Load(stage, 11);
+         stage.SetManual(true);
+         stage.Execute();
+         stage.SetProgress(45);
+         stage.Stop();
        }},
       {"a handler draws on each frame", false,
        [](TSlideStage& stage, FakeWindow&, Played&) {

@@ -122,6 +122,45 @@ TEST(FadeBlend, OnDisplayWordsEqualsTheBlendConverted) {
   }
 }
 
+// Every style that can draw on display pixels, through the renderer's entry: the words equal the
+// frame RenderTransitionFrame leaves on the screen, converted, at sizes wide and tall, and taller
+// than the pivot's bands of 64 rows, and nothing beyond each row is written.
+TEST(DisplayRules, EveryFrameOnDisplayEqualsTheScreenFrameConverted) {
+  constexpr std::uint32_t kGuard = 0xDEADBEEF;
+  struct Size {
+    int width, height;
+  };
+  int styles = 0;
+  for (int style = 0; style < kStyleCount; ++style) {
+    if (!StyleAt(style).displayRule) continue;
+    ++styles;
+    for (const Size size : {Size{70, 45}, Size{45, 70}, Size{131, 150}, Size{1, 1}}) {
+      const Bitmap old = PatternBitmap(size.width, size.height, 3);
+      const Bitmap target = PatternBitmap(size.width, size.height, 4);
+      const std::ptrdiff_t stride = size.width + 3;
+      std::vector<std::uint32_t> words(std::size_t(stride) * size.height, kGuard);
+      const XrgbPixels display{words.data(), stride, size.width, size.height};
+      ASSERT_TRUE(CanRenderOnDisplay(style, old, target, display));
+      for (int progress : {0, 1, 13, 50, 77, 99, 100}) {
+        SCOPED_TRACE(::testing::Message() << "style " << style << ", " << size.width << "x"
+                                          << size.height << ", progress " << progress);
+        RenderFrameOnDisplay(style, progress, old, target, display);
+        Bitmap screen = PatternBitmap(size.width, size.height, 5);
+        RenderTransitionFrame(style, progress, 4, old, target, screen);
+        for (int y = 0; y < size.height; ++y) {
+          for (int x = 0; x < size.width; ++x) {
+            const std::uint8_t* pixel = screen.Row(y) + 3 * x;
+            ASSERT_EQ(display.Row(y)[x], pixel[0] | pixel[1] << 8 | std::uint32_t(pixel[2]) << 16)
+                << "pixel " << x << "," << y;
+          }
+          for (int x = size.width; x < stride; ++x) ASSERT_EQ(display.Row(y)[x], kGuard);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(styles, 5);  // the fade and the four pivots
+}
+
 TEST(FadeBlend, TouchesOnlyPixelsInsideBothBitmaps) {
   Bitmap screen = SolidBitmap(10, 6, 0);
   FadeBlend(screen, SolidBitmap(4, 9, 0xFFFFFF), 100);
