@@ -119,13 +119,14 @@ void FullFrameCopy(benchmark::State& state, Size size) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(size.width) * size.height * 3);
 }
 
-// A frame of the fade as the show puts it on the window, at the show's pace: each measured frame
-// follows 35 ms of sleep, as the show's frames follow the wait for the next (the processor's
-// caches and clocks are then as the show finds them). Counters, median processor time per frame:
-//   display_ms  the fade written straight into the window's 32-bit words (the show's way);
-//   bitmap_ms   the fade into the screen bitmap, then that converted into the words;
+// A frame of a style that draws on display pixels (the fade, the pivots) as the show puts it on
+// the window, at the show's pace: each measured frame follows 35 ms of sleep, as the show's
+// frames follow the wait for the next (the processor's caches and clocks are then as the show
+// finds them). Counters, median processor time per frame:
+//   display_ms  the frame written straight into the window's 32-bit words (the show's way);
+//   bitmap_ms   the frame rendered into the screen bitmap, then that converted into the words;
 //   copy_ms     a plain full-frame copy at the same pace, and x_copy display_ms against it.
-void ShowFadeFrame(benchmark::State& state, Size size) {
+void ShowFrame(benchmark::State& state, int style, Size size) {
   Scene& scene = SceneOf(size.width, size.height);
   std::vector<std::uint32_t> words(std::size_t(size.width) * std::size_t(size.height));
   const XrgbPixels display{words.data(), size.width, size.width, size.height};
@@ -142,9 +143,9 @@ void ShowFadeFrame(benchmark::State& state, Size size) {
   for (auto _ : state) {
     progress = (progress + kRunStep) % 100;
     onDisplay.push_back(afterAPause(
-        [&] { RenderFrameOnDisplay(118, progress, scene.old, scene.target, display); }));
+        [&] { RenderFrameOnDisplay(style, progress, scene.old, scene.target, display); }));
     viaBitmap.push_back(afterAPause([&] {
-      RenderTransitionFrame(118, progress, kRunStep, scene.old, scene.target, scene.screen);
+      RenderTransitionFrame(style, progress, kRunStep, scene.old, scene.target, scene.screen);
       convertScreen(scene.screen);
     }));
     copies.push_back(afterAPause([&] { Draw(scene.copy, 0, 0, scene.old); }));
@@ -155,6 +156,7 @@ void ShowFadeFrame(benchmark::State& state, Size size) {
   const double copy = Median(copies);
   state.counters["copy_ms"] = copy;
   state.counters["x_copy"] = copy > 0 ? state.counters["display_ms"] / copy : 0;
+  state.SetLabel(StyleAt(style).name);
 }
 
 // Grouped by size, so each size's bitmaps are made once.
@@ -163,9 +165,14 @@ const bool kRegistered = [] {
     const std::string dims = std::to_string(size.width) + "x" + std::to_string(size.height);
     benchmark::RegisterBenchmark(("FullFrameCopy/" + dims).c_str(), FullFrameCopy, size)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("ShowFadeFrame/" + dims).c_str(), ShowFadeFrame, size)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(30);
+    for (int style = 0; style < kStyleCount; ++style) {
+      if (!StyleAt(style).displayRule) continue;
+      char name[64];
+      std::snprintf(name, sizeof name, "ShowFrame/%03d/%s", style, dims.c_str());
+      benchmark::RegisterBenchmark(name, ShowFrame, style, size)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(30);
+    }
     for (int style = 0; style < kStyleCount; ++style) {
       char name[64];
       std::snprintf(name, sizeof name, "StyleFrame/%03d/%s", style, dims.c_str());
