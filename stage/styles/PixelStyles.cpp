@@ -220,6 +220,32 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
   const double first = double(from - row.CX);
   __m256d dx = _mm256_setr_pd(first, first + 1, first + 2, first + 3);
   int x = from;
+  // Eight pixels at a time: their words fetched with one gather, the three bytes of each packed
+  // within each half and the halves closed up, then stored as one 32-byte write whose last 8
+  // bytes run into pixels x + 8 to x + 10, which this loop or the ones below write afterwards.
+  const __m256d eight = _mm256_set1_pd(8.0);
+  const __m256i cx8 = _mm256_set1_epi32(row.CX), cy8 = _mm256_set1_epi32(row.CY);
+  const __m256i stride8 = _mm256_set1_epi32(stride), three8 = _mm256_set1_epi32(3);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  for (; x + 10 <= to; x += 8) {
+    const __m256d dxHigh = _mm256_add_pd(dx, four);
+    const __m256i sx = _mm256_add_epi32(
+        _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)),
+                          _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dxHigh, c), dyS))),
+        cx8);
+    const __m256i sy = _mm256_add_epi32(
+        _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)),
+                          _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dxHigh, s), dyC))),
+        cy8);
+    const __m256i offset =
+        _mm256_add_epi32(_mm256_mullo_epi32(sy, stride8), _mm256_mullo_epi32(sx, three8));
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), offset, 1);
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), closeUp);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * std::size_t(x)), packed);
+    dx = _mm256_add_pd(dx, eight);
+  }
   for (; x + 4 <= to; x += 4) {
     const __m128i sx = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)), cx);
     const __m128i sy = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)), cy);
