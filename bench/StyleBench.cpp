@@ -90,7 +90,8 @@ void StyleFrame(benchmark::State& state, int style, Size size) {
   RandSeed(1);  // the random styles draw the same squares on every run
   std::vector<double> frames, copies;
   for (auto _ : state) {
-    Rect changed = scene.screen.Bounds();  // the screen holds the last run's last frame
+    ChangedArea changed;  // the screen holds the last run's last frame
+    changed.Set(scene.screen.Bounds());
     FrameOptions options;
     options.screenChanged = &changed;
     for (int progress = 0; progress <= 100; progress += kRunStep) {

@@ -85,6 +85,29 @@ void CompleteFrame(FrameState& frame, StyleFamily family) {
   }
 }
 
+// Copies back from the old bitmap what the last frame changed (`last`) and the coming region
+// (null: none) does not cover.
+void RestoreOutside(Bitmap& screen, const Bitmap& oldBitmap, const ChangedArea& last,
+                    const Region* coming) {
+  if (last.bounds.IsEmpty()) return;
+  if (!coming && !last.region) {
+    CopyRect(screen, last.bounds, oldBitmap, last.bounds);
+    return;
+  }
+  Region restore = last.region ? *last.region : Region::FromRect(last.bounds);
+  if (coming) {
+    // restore - coming, as restore xor (restore and coming)
+    Region covered;
+    Region::Combine(covered, restore, *coming, Region::Mode::Intersect);
+    Region::Combine(restore, restore, covered, Region::Mode::Xor);
+  }
+  if (restore.Empty()) return;
+  const Rect area = Intersect(restore.Bounds(), last.bounds);
+  screen.ClipTo(restore);
+  CopyRect(screen, area, oldBitmap, area);
+  screen.RemoveClip();
+}
+
 }  // namespace
 
 RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bitmap& oldBitmap,
@@ -108,16 +131,23 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
       entry && !target.Empty() && !options.beforeNewFrame &&
       (progress == 100 ||
        (entry->family == StyleFamily::Instant && !options.customDraw && !options.reverse));
+  // What the last frame changed, where the screen holds it; otherwise the whole screen.
+  ChangedArea last;
+  if (known && !resized) last = std::move(*options.screenChanged);
+  else last.Set(screen.Bounds());
+  last.bounds = Intersect(last.bounds, screen.Bounds());
+  // A region style without handlers writes nothing but its region: what the last frame changed
+  // is restored once the region is known, and only where the new region does not cover it.
+  const bool regionOnly = entry && entry->family == StyleFamily::Region && sameSizes &&
+                          !frameCoversAll && !options.beforeNewFrame && !target.Empty();
   if (!sameSizes) {
     Draw(screen, 0, 0, oldBitmap);
-  } else if (!ruleWritesAll && !frameCoversAll) {
+  } else if (!ruleWritesAll && !frameCoversAll && !regionOnly) {
     // Outside the area the last frame changed, the screen holds the old image already.
-    const Rect restore = known && !resized ? Intersect(*options.screenChanged, screen.Bounds())
-                                           : screen.Bounds();
-    CopyRect(screen, restore, oldBitmap, restore);
+    CopyRect(screen, last.bounds, oldBitmap, last.bounds);
   }
   // Until the frame is done (a handler may throw) anything may have changed.
-  if (known) *options.screenChanged = entry || !sameSizes ? screen.Bounds() : Rect{};
+  if (known) options.screenChanged->Set(entry || !sameSizes ? screen.Bounds() : Rect{});
   RenderedFrame result;
   result.progress = progress;
   // A number beyond the catalogue draws nothing and raises no frame event.
@@ -130,22 +160,28 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
   SetFrameQuantities(frame, target.Width(), target.Height(), progress, step);
 
   result.drawn = true;
+  std::optional<Region> drawnRegion;  // what a region style drew, kept for the next frame
   // An empty client area has nothing to draw, and its lengths would be meaningless.
   if (!target.Empty()) {
     if (entry->family == StyleFamily::Instant)
       DrawSwap(frame, options);
     else if (entry->rule)
       entry->rule(frame, entry->params);
+    // The completion draws the region between 0 and 100 only.
+    const bool drawsRegion = frame.region && frame.progress != 0 && frame.progress != 100;
+    if (regionOnly) RestoreOutside(screen, oldBitmap, last, drawsRegion ? &*frame.region : nullptr);
     CompleteFrame(frame, entry->family);
+    if (known && regionOnly && drawsRegion) drawnRegion = std::move(frame.region);
   }
   frame.region.reset();
   if (options.invalidate) options.invalidate(frame.D);
   if (known) {
     // What handlers draw is not known: the whole screen then counts as changed.
     const bool handlers = options.beforeNewFrame || options.customDraw;
-    *options.screenChanged = handlers || !sameSizes
-                                 ? screen.Bounds()
-                                 : Intersect(frame.written, screen.Bounds());
+    options.screenChanged->Set(handlers || !sameSizes ? screen.Bounds()
+                                                      : Intersect(frame.written, screen.Bounds()));
+    if (drawnRegion && !options.screenChanged->bounds.IsEmpty())
+      options.screenChanged->region = std::move(drawnRegion);
   }
   result.progress = frame.progress;
   result.changed = frame.D;

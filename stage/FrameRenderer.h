@@ -3,12 +3,26 @@
 // style's rule and the completion step of its family. The slide stage's RenderFrame calls it
 // and adds its events; the tools, the style tests and the benchmarks call it directly.
 #include <functional>
+#include <optional>
 
 #include "raster/Bitmap.h"
+#include "raster/Region.h"
 #include "raster/PixelFormat.h"
 #include "stage/FrameState.h"
 
 namespace morvale {
+
+// The part of a screen that may differ from the old bitmap it was rendered against: a rectangle
+// and, after a frame of a region style, exactly that frame's region inside it.
+struct ChangedArea {
+  Rect bounds;
+  std::optional<Region> region;  // when set, the screen differs from the old bitmap only there
+
+  void Set(const Rect& r) {
+    bounds = r;
+    region.reset();
+  }
+};
 
 // What the control hooks into a frame; every member is optional.
 struct FrameOptions {
@@ -18,9 +32,10 @@ struct FrameOptions {
   bool reverse = false;                         // the run counts down from 100 to 0
   // For a caller that renders the frames of a run into the same screen against the same old
   // bitmap: the part of the screen that may differ from the old bitmap. The frame restores only
-  // that part (not the whole screen) and leaves here what it may have changed. Null: the whole
-  // screen is restored from the old bitmap first.
-  Rect* screenChanged = nullptr;
+  // that part (not the whole screen; a region style only what its region does not cover) and
+  // leaves here what it may have changed. Null: the whole screen is restored from the old bitmap
+  // first.
+  ChangedArea* screenChanged = nullptr;
 };
 
 struct RenderedFrame {

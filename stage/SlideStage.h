@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "stage/Composition.h"
+#include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {
@@ -239,7 +240,7 @@ class TCustomSlideStage {
   // Kept after a run, for the next one to reuse.
   std::shared_ptr<Bitmap> OldBitmap_;
   std::shared_ptr<Bitmap> TargetBitmap_;
-  Rect ScreenChanged_;  // the part of ScreenBitmap that may differ from OldBitmap
+  ChangedArea ScreenChanged_;  // the part of ScreenBitmap that may differ from OldBitmap
   // Lets work posted to the loop find out that the control is gone.
   std::shared_ptr<TCustomSlideStage*> self_;
 };

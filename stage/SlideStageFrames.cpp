@@ -46,7 +46,7 @@ void TCustomSlideStage::BeforeScreenChanges() {
       BufferBitmap_.Height() == ScreenBitmap_.Height()) {
     std::swap(BufferBitmap_, ScreenBitmap_);
     BufferBehind_ = Rect{};
-    ScreenChanged_ = ScreenBitmap_.Bounds();
+    ScreenChanged_.Set(ScreenBitmap_.Bounds());
     return;
   }
   CatchUpBuffer();
@@ -66,7 +66,7 @@ void TCustomSlideStage::PrepareTransition() {
   }
   OldBitmap_ = std::move(old);
   // The screen holds the last frame shown, not the old picture of this run.
-  ScreenChanged_ = ScreenBitmap_.Bounds();
+  ScreenChanged_.Set(ScreenBitmap_.Bounds());
 
   auto target = Reuse(TargetBitmap_, width, height);
   if (auto placed = ComposeTarget(*target, Composition(), text_)) PictureRect_ = *placed;
@@ -106,7 +106,7 @@ void TCustomSlideStage::RenderFrame() {
   if (!frame.drawn) return;
   if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
   if (OnAfterNewFrame) {
-    ScreenChanged_ = ScreenBitmap_.Bounds();  // the handler may draw anywhere
+    ScreenChanged_.Set(ScreenBitmap_.Bounds());  // the handler may draw anywhere
     OnAfterNewFrame(*this, *target, ScreenBitmap_);
   }
   if (!Painting_) window_.Update();
@@ -124,7 +124,8 @@ bool TCustomSlideStage::RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
   // The display is ahead of the screen bitmap everywhere, and the buffer, the display's size
   // as painting would leave it, behind both.
   ScreenLags_ = DisplayedFrame{Style_, Progress_, Step_, old, target};
-  BufferBehind_ = ScreenChanged_ = old->Bounds();
+  BufferBehind_ = old->Bounds();
+  ScreenChanged_.Set(old->Bounds());
   if (BufferBitmap_.Width() != old->Width() || BufferBitmap_.Height() != old->Height())
     BufferBitmap_.SetSize(old->Width(), old->Height());
   window_.ShowDisplayPixels(old->Bounds());

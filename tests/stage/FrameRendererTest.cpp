@@ -83,7 +83,8 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
   const int style = GetParam();
   const Bitmap old = PatternBitmap(41, 27, 6), target = PatternBitmap(41, 27, 7);
   Bitmap kept = PatternBitmap(41, 27, 8);  // what the screen held before the run
-  Rect changed = kept.Bounds();
+  ChangedArea changed;
+  changed.Set(kept.Bounds());
   const int progresses[] = {0, 3, 20, 45, 44, 70, 10, 99, 100, 60, 0, 55};
   for (std::size_t i = 0; i < std::size(progresses); ++i) {
     const int progress = progresses[i];
