@@ -23,17 +23,36 @@ inline std::uint8_t FadeByte(std::uint8_t old, std::uint8_t target, unsigned kee
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Thirty-two bytes at a time where the processor has AVX2: each old byte and new byte side by
-// side, multiplied by keep and take and summed in one step (maddubs; the sum is at most 25500,
-// so it never saturates), then divided as below. Returns the bytes done. Streaming, the bytes go
-// past the caches (non-temporal stores, from a 32-byte boundary of the screen, the bytes before
-// it one at a time).
+// The fade of 32 bytes with AVX2: each old byte and new byte side by side, multiplied by keep and
+// take and summed in one step (maddubs with weights keep | take << 8; the sum is at most 25500,
+// so it never saturates), then divided as FadeRow divides. Unpacking and packing both work within
+// each 16-byte half, so the order comes out as it went in.
+__attribute__((target("avx2"))) inline __m256i FadeBytesAvx2(__m256i old, __m256i target,
+                                                             __m256i weights) {
+  const __m256i divisor = _mm256_set1_epi16(5243);
+  const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(old, target), weights);
+  const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(old, target), weights);
+  return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3),
+                             _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3));
+}
+
+// Stores 32 bytes; streaming, past the caches (to must then lie on a 32-byte boundary).
+template <bool Streaming>
+__attribute__((target("avx2"))) inline void Store32(void* to, __m256i bytes) {
+  if constexpr (Streaming)
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(to), bytes);
+  else
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes);
+}
+
+// Thirty-two bytes at a time where the processor has AVX2. Returns the bytes done. Streaming, the
+// bytes go past the caches (non-temporal stores, from a 32-byte boundary of the screen, the
+// bytes before it one at a time).
 template <bool Streaming>
 __attribute__((target("avx2"))) int FadeRowAvx2(std::uint8_t* screen, const std::uint8_t* base,
                                                 const std::uint8_t* target, int n, unsigned keep,
                                                 unsigned take) {
   const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
-  const __m256i divisor = _mm256_set1_epi16(5243);
   int i = 0;
   if constexpr (Streaming) {
     const int head = std::min(n, int(-reinterpret_cast<std::uintptr_t>(screen) % 32));
@@ -42,16 +61,7 @@ __attribute__((target("avx2"))) int FadeRowAvx2(std::uint8_t* screen, const std:
   for (; i + 32 <= n; i += 32) {
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
     const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
-    // Unpacking and packing both work within each 16-byte half, so the order comes out as it
-    // went in.
-    const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, t), weights);
-    const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, t), weights);
-    const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3);
-    const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3);
-    if constexpr (Streaming)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_packus_epi16(lo, hi));
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(screen + i), _mm256_packus_epi16(lo, hi));
+    Store32<Streaming>(screen + i, FadeBytesAvx2(s, t, weights));
   }
   if constexpr (Streaming) _mm_sfence();
   return i;
@@ -135,7 +145,6 @@ __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
                                                        const std::uint8_t* target, int count,
                                                        unsigned keep, unsigned take) {
   const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
-  const __m256i divisor = _mm256_set1_epi16(5243);
   const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
                                           0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
   int x = 0;
@@ -154,14 +163,7 @@ __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
     }
     const __m256i s = SpreadEightPixels(base + 3 * std::size_t(x), spread);
     const __m256i t = SpreadEightPixels(target + 3 * std::size_t(x), spread);
-    const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(s, t), weights);
-    const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(s, t), weights);
-    const __m256i lo = _mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3);
-    const __m256i hi = _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3);
-    if constexpr (Streaming)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
-    else
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_packus_epi16(lo, hi));
+    Store32<Streaming>(out + x, FadeBytesAvx2(s, t, weights));
   }
   if constexpr (Streaming) _mm_sfence();
   return x;

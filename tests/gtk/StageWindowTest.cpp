@@ -68,6 +68,14 @@ class StageWindow : public ::testing::Test {
     return shot;
   }
 
+  // At every frame: the screen as the server shows it, and the frame as the stage renders it.
+  void KeepEachFrame(std::vector<Bitmap>& shots, std::vector<Bitmap>& frames) {
+    stage->OnProgress = [this, &shots, &frames](TCustomSlideStage& s) {
+      shots.push_back(Screenshot());
+      frames.push_back(s.ScreenBitmap());
+    };
+  }
+
   std::unique_ptr<GlibEventLoop> loop;
   std::unique_ptr<GtkBitmapWindow> window;
   std::unique_ptr<TSlideStage> stage;
@@ -107,10 +115,7 @@ TEST_F(StageWindow, EachFrameIsOnScreenWhenTheNextStarts) {
   stage->SetStep(25);
   stage->SetDelay(0);
   std::vector<Bitmap> shots, frames;
-  stage->OnProgress = [&](TCustomSlideStage& s) {
-    shots.push_back(Screenshot());
-    frames.push_back(s.ScreenBitmap());
-  };
+  KeepEachFrame(shots, frames);
   stage->Execute();
   ASSERT_EQ(shots.size(), 4u);
   for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == frames[i]) << i;
@@ -132,10 +137,7 @@ TEST_F(StageWindow, FadeFramesOnTheWindowsOwnPixelsAreTheRenderedFrames) {
   stage->SetStep(25);
   stage->SetDelay(0);
   std::vector<Bitmap> shots, frames;
-  stage->OnProgress = [&](TCustomSlideStage& s) {
-    shots.push_back(Screenshot());
-    frames.push_back(s.ScreenBitmap());
-  };
+  KeepEachFrame(shots, frames);
   stage->Execute();
   ASSERT_EQ(shots.size(), 5u);  // 0, 25, 50, 75, 100
   for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == frames[i]) << i;

@@ -17,6 +17,18 @@ namespace {
 using testing::PatternBitmap;
 using testing::SolidBitmap;
 
+// Old bytes count up along the row and new bytes down the column, so 256 x 256 holds every pair.
+void EveryBytePair(int width, int height, Bitmap& old, Bitmap& target) {
+  old.SetSize(width, height);
+  target.SetSize(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < 3 * width; ++i) {
+      old.Row(y)[i] = std::uint8_t(i / 3 + 85 * (i % 3));
+      target.Row(y)[i] = std::uint8_t(y + 7 * (i % 3));
+    }
+  }
+}
+
 TEST(FadeBlend, HalfwayFromBlackToWhiteIsTruncated) {
   Bitmap screen = SolidBitmap(7, 3, 0);
   FadeBlend(screen, SolidBitmap(7, 3, 0xFFFFFF), 50);
@@ -32,15 +44,8 @@ TEST(FadeBlend, ExactForEveryByteAndProgress) {
   };
   for (const Size size : {Size{256, 256}, Size{5, 3}, Size{21, 4}, Size{1, 1}, Size{2900, 5}}) {
     SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
-    Bitmap old(size.width, size.height), target(size.width, size.height);
-    // Old bytes count up along the row and new bytes down the column, so 256 x 256 holds every
-    // pair.
-    for (int y = 0; y < size.height; ++y) {
-      for (int i = 0; i < 3 * size.width; ++i) {
-        old.Row(y)[i] = std::uint8_t(i / 3 + 85 * (i % 3));
-        target.Row(y)[i] = std::uint8_t(y + 7 * (i % 3));
-      }
-    }
+    Bitmap old, target;
+    EveryBytePair(size.width, size.height, old, target);
     for (int P = 0; P <= 100; ++P) {
       Bitmap screen = old;
       FadeBlend(screen, target, P);
@@ -71,13 +76,8 @@ TEST(FadeBlend, OnDisplayWordsEqualsTheBlendConverted) {
   for (const Size size : {Size{256, 256, 1}, Size{1, 1, 1}, Size{9, 3, 1}, Size{10, 3, 1},
                           Size{27, 9, 1}, Size{2900, 9, 7}, Size{1030, 1030, 33}}) {
     SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
-    Bitmap old(size.width, size.height), target(size.width, size.height);
-    for (int y = 0; y < size.height; ++y) {
-      for (int i = 0; i < 3 * size.width; ++i) {
-        old.Row(y)[i] = std::uint8_t(i / 3 + 85 * (i % 3));
-        target.Row(y)[i] = std::uint8_t(y + 7 * (i % 3));
-      }
-    }
+    Bitmap old, target;
+    EveryBytePair(size.width, size.height, old, target);
     // Row y starts y + 1 words into its stride, so the starts go round a 32-byte line.
     const std::ptrdiff_t stride = size.width + 9;
     std::vector<std::uint32_t> words(std::size_t(stride) * size.height + 8);
