@@ -92,8 +92,16 @@ void TCustomSlideStage::RenderFrame() {
   if (RenderFrameOnDisplay(old, target)) return;
   BeforeScreenChanges();
 
+  // The frame's invalidations are held until it is done. Only what differs from the frame on the
+  // window needs painting, and that lies where one frame or the other differs from the old
+  // picture (a region style invalidates the whole window every frame).
+  Rect invalid;
+  const Rect changedBefore = ScreenChanged_.bounds;
+  auto invalidateChanged = [&] {
+    InvalidateArea(Intersect(invalid, Union(changedBefore, ScreenChanged_.bounds)));
+  };
   FrameOptions options;
-  options.invalidate = [this](const Rect& r) { InvalidateArea(r); };
+  options.invalidate = [&invalid](const Rect& r) { invalid = Union(invalid, r); };
   if (OnBeforeNewFrame)
     options.beforeNewFrame = [&] { OnBeforeNewFrame(*this, *target, ScreenBitmap_); };
   if (OnCustomDraw) options.customDraw = [&] { OnCustomDraw(*this, *target, ScreenBitmap_); };
@@ -101,14 +109,22 @@ void TCustomSlideStage::RenderFrame() {
   options.screenChanged = &ScreenChanged_;
 
   const int progress = Progress_;
-  const RenderedFrame frame =
-      RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
-  if (!frame.drawn) return;
-  if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
-  if (OnAfterNewFrame) {
-    ScreenChanged_.Set(ScreenBitmap_.Bounds());  // the handler may draw anywhere
-    OnAfterNewFrame(*this, *target, ScreenBitmap_);
+  RenderedFrame frame;
+  try {
+    frame = RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
+    if (frame.drawn) {
+      if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
+      if (OnAfterNewFrame) {
+        ScreenChanged_.Set(ScreenBitmap_.Bounds());  // the handler may draw anywhere
+        OnAfterNewFrame(*this, *target, ScreenBitmap_);
+      }
+    }
+  } catch (...) {
+    invalidateChanged();
+    throw;
   }
+  if (!frame.drawn) return;
+  invalidateChanged();
   if (!Painting_) window_.Update();
 }
 

@@ -1,0 +1,81 @@
+// What the window shows of a run: the stage invalidates only what differs from the frame before,
+// and after every frame the window must hold exactly the stage's screen, for every style.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "stage/SlideStage.h"
+#include "support/FakeWindow.h"
+#include "support/PixelMasks.h"
+#include "tests/support/VirtualEventLoop.h"
+
+namespace morvale {
+namespace {
+
+constexpr int kWidth = 48, kHeight = 36;
+
+using testing::PatternBitmap;
+
+class EveryStylePainted : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryStylePainted, TheWindowHoldsEachFrame) {
+  const int style = GetParam();
+  VirtualEventLoop loop;
+  FakeWindow window(kWidth, kHeight);
+  TSlideStage stage(window, loop);
+  stage.SetColor(RGB(30, 60, 90));
+  stage.SetStyle(TShowStyle(style));
+  stage.SetStep(9);
+  int frames = 0;
+  stage.OnProgress = [&](TCustomSlideStage& s) {
+    ++frames;
+    ASSERT_TRUE(window.Screen() == s.ScreenBitmap()) << "progress " << s.Progress();
+  };
+  auto load = [&](std::uint32_t seed) {
+    stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, seed)));
+  };
+  // The window's first expose shows the colour.
+  window.Invalidate(Rect{0, 0, kWidth, kHeight});
+  window.Update();
+  load(1);
+  stage.Execute();
+  load(2);
+  stage.Execute();
+  // By hand, forwards in jumps and once backwards, stopped half way; then a reverse run.
+  load(3);
+  stage.SetManual(true);
+  stage.Execute();
+  for (int progress : {10, 60, 30, 80}) stage.SetProgress(progress);
+  stage.Stop();
+  stage.SetManual(false);
+  stage.SetReverse(true);
+  load(4);
+  stage.Execute();
+  EXPECT_GE(frames, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, EveryStylePainted, ::testing::Range(0, kStyleCount));
+
+// A region that grows from the middle changes little of the window at first: the window is asked
+// to paint that part, not the whole of it, on every frame but the run's first.
+TEST(StagePainting, ARegionFrameInvalidatesWhatChangedNotTheWholeWindow) {
+  VirtualEventLoop loop;
+  FakeWindow window(kWidth, kHeight);
+  TSlideStage stage(window, loop);
+  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+  stage.SetStyle(84);  // circular reveal from the centre
+  ASSERT_EQ(StyleAt(stage.Style()).family, StyleFamily::Region) << stage.StyleName();
+  stage.SetManual(true);
+  stage.Execute();
+  stage.SetProgress(5);  // the run's first frame paints the whole window
+  const std::size_t before = window.Invalidations().size();
+  stage.SetProgress(10);
+  ASSERT_GT(window.Invalidations().size(), before);
+  const Rect painted = window.Invalidations().back();
+  EXPECT_FALSE(painted.IsEmpty());
+  EXPECT_LT(painted.Width() * painted.Height(), kWidth * kHeight / 2)
+      << painted.left << "," << painted.top << "," << painted.right << "," << painted.bottom;
+}
+
+}  // namespace
+}  // namespace morvale
