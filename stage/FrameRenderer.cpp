@@ -85,27 +85,45 @@ void CompleteFrame(FrameState& frame, StyleFamily family) {
   }
 }
 
-// Copies back from the old bitmap what the last frame changed (`last`) and the coming region
-// (null: none) does not cover.
-void RestoreOutside(Bitmap& screen, const Bitmap& oldBitmap, const ChangedArea& last,
-                    const Region* coming) {
-  if (last.bounds.IsEmpty()) return;
-  if (!coming && !last.region) {
-    CopyRect(screen, last.bounds, oldBitmap, last.bounds);
-    return;
-  }
-  Region restore = last.region ? *last.region : Region::FromRect(last.bounds);
-  if (coming) {
-    // restore - coming, as restore xor (restore and coming)
-    Region covered;
+// Copies `from` onto the screen through clip.
+void CopyThrough(Bitmap& screen, const Region& clip, const Bitmap& from) {
+  if (clip.Empty()) return;
+  const Rect area = Intersect(clip.Bounds(), screen.Bounds());
+  screen.ClipTo(clip);
+  CopyRect(screen, area, from, area);
+  screen.RemoveClip();
+}
+
+// A region style's frame on a screen that holds the last frame: copies back from the old bitmap
+// what the last frame changed (`last`) and the coming region (null: none) does not cover, and
+// draws the target through the coming region. Where the last frame's region is known, the screen
+// holds the target inside it already: only what the coming region adds is drawn, and the pixels
+// the frame changed are returned.
+std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
+                                        const Bitmap& target, const ChangedArea& last,
+                                        const Region* coming) {
+  Region covered;  // what both frames hold
+  if (!last.region) {
+    if (!coming) {
+      CopyRect(screen, last.bounds, oldBitmap, last.bounds);
+      return std::nullopt;
+    }
+    Region restore = Region::FromRect(last.bounds);
     Region::Combine(covered, restore, *coming, Region::Mode::Intersect);
     Region::Combine(restore, restore, covered, Region::Mode::Xor);
+    CopyThrough(screen, restore, oldBitmap);
+    CopyThrough(screen, *coming, target);
+    return std::nullopt;
   }
-  if (restore.Empty()) return;
-  const Rect area = Intersect(restore.Bounds(), last.bounds);
-  screen.ClipTo(restore);
-  CopyRect(screen, area, oldBitmap, area);
-  screen.RemoveClip();
+  if (coming) Region::Combine(covered, *last.region, *coming, Region::Mode::Intersect);
+  Region restore, added;
+  Region::Combine(restore, *last.region, covered, Region::Mode::Xor);
+  if (coming) Region::Combine(added, *coming, covered, Region::Mode::Xor);
+  CopyThrough(screen, restore, oldBitmap);
+  CopyThrough(screen, added, target);
+  Region changed;
+  Region::Combine(changed, restore, added, Region::Mode::Union);
+  return changed;
 }
 
 }  // namespace
@@ -167,11 +185,16 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
       DrawSwap(frame, options);
     else if (entry->rule)
       entry->rule(frame, entry->params);
-    // The completion draws the region between 0 and 100 only.
-    const bool drawsRegion = frame.region && frame.progress != 0 && frame.progress != 100;
-    if (regionOnly) RestoreOutside(screen, oldBitmap, last, drawsRegion ? &*frame.region : nullptr);
-    CompleteFrame(frame, entry->family);
-    if (known && regionOnly && drawsRegion) drawnRegion = std::move(frame.region);
+    if (regionOnly) {
+      // The completion draws the region between 0 and 100 only.
+      const bool drawsRegion = frame.region && frame.progress != 0 && frame.progress != 100;
+      const Region* coming = drawsRegion ? &*frame.region : nullptr;
+      result.touched = RedrawRegionFrame(screen, oldBitmap, target, last, coming);
+      if (coming) frame.written = Union(frame.written, coming->Bounds());
+      if (known && coming) drawnRegion = std::move(frame.region);
+    } else {
+      CompleteFrame(frame, entry->family);
+    }
   }
   frame.region.reset();
   if (options.invalidate) options.invalidate(frame.D);

@@ -16,7 +16,8 @@ namespace morvale {
 // and, after a frame of a region style, exactly that frame's region inside it.
 struct ChangedArea {
   Rect bounds;
-  std::optional<Region> region;  // when set, the screen differs from the old bitmap only there
+  // When set, the screen holds the target bitmap inside it and the old bitmap everywhere else.
+  std::optional<Region> region;
 
   void Set(const Rect& r) {
     bounds = r;
@@ -30,11 +31,11 @@ struct FrameOptions {
   std::function<void()> beforeNewFrame;         // the old image is on the screen, nothing else yet
   std::function<void()> customDraw;             // style 0: draws the frame instead of the swap
   bool reverse = false;                         // the run counts down from 100 to 0
-  // For a caller that renders the frames of a run into the same screen against the same old
-  // bitmap: the part of the screen that may differ from the old bitmap. The frame restores only
-  // that part (not the whole screen; a region style only what its region does not cover) and
-  // leaves here what it may have changed. Null: the whole screen is restored from the old bitmap
-  // first.
+  // For a caller that renders the frames of a run into the same screen against the same old and
+  // target bitmaps: the part of the screen that may differ from the old bitmap. The frame
+  // restores only that part (not the whole screen; a region style only what its region does not
+  // cover, and draws only what its region adds) and leaves here what it may have changed. Null:
+  // the whole screen is restored from the old bitmap first.
   ChangedArea* screenChanged = nullptr;
 };
 
@@ -42,6 +43,9 @@ struct RenderedFrame {
   bool drawn = false;  // false for a style number above 127: nothing drawn, nothing invalidated
   int progress = 0;    // the progress as the frame leaves it (the swap ends its run at once)
   Rect changed;        // the area the completion step invalidated (D)
+  // Where known (a region style's frame after one whose region is known): the only pixels of
+  // the screen this frame changed.
+  std::optional<Region> touched;
 };
 
 // Fills W, H, P, pw, ph, Q, a, b, hw, hh, D and S of a frame; the lengths follow the longer side

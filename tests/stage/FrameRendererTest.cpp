@@ -78,7 +78,8 @@ TEST_P(EveryStyle, FramesDoNotDependOnThePreviousFrame) {
 
 // A run rendered into one screen that only restores what the last frame changed gives every
 // frame exactly as rendered from the whole old image, forwards and backwards, at steps that
-// grow and shrink the changed area, also after a handler drew outside of it.
+// grow and shrink the changed area, also after a handler drew outside of it. Where a frame names
+// the pixels it changed, the frame before with those pixels taken over is the frame.
 TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
   const int style = GetParam();
   const Bitmap old = PatternBitmap(41, 27, 6), target = PatternBitmap(41, 27, 7);
@@ -86,13 +87,23 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
   ChangedArea changed;
   changed.Set(kept.Bounds());
   const int progresses[] = {0, 3, 20, 45, 44, 70, 10, 99, 100, 60, 0, 55};
+  int touchedFrames = 0;
   for (std::size_t i = 0; i < std::size(progresses); ++i) {
     const int progress = progresses[i];
     FrameOptions options;
     options.screenChanged = &changed;
     if (i == 6) options.beforeNewFrame = [&] { Fill(kept, Rect{30, 20, 41, 27}, 0x00FF00); };
     RandSeed(9);
+    const Bitmap before = kept;
     const RenderedFrame incremental = RenderTransitionFrame(style, progress, 4, old, target, kept, options);
+    if (incremental.touched) {
+      Bitmap patched = before;
+      patched.ClipTo(*incremental.touched);
+      Draw(patched, 0, 0, kept);
+      patched.RemoveClip();
+      ASSERT_TRUE(patched == kept) << "style " << style << " progress " << progress << " frame " << i;
+      ++touchedFrames;
+    }
     if (i == 6) {
       // The handler's square stays for this frame only; the next frame must clear it.
       continue;
@@ -102,6 +113,10 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
     const RenderedFrame whole = RenderTransitionFrame(style, progress, 4, old, target, alone);
     ASSERT_TRUE(kept == alone) << "style " << style << " progress " << progress << " frame " << i;
     EXPECT_EQ(incremental.changed, whole.changed);
+  }
+  // A region style's frames after the first of a run name what they changed.
+  if (StyleAt(style).family == StyleFamily::Region) {
+    EXPECT_GE(touchedFrames, 2);
   }
 }
 
