@@ -8,6 +8,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Geometry.h"
 #include "raster/PixelFormat.h"
+#include "raster/Region.h"
 
 namespace morvale {
 
@@ -50,6 +51,13 @@ class Window {
 
   // Called from OnPaint: puts the area r of the bitmap (client coordinates) on the screen.
   virtual void Present(const Bitmap& bitmap, const Rect& r) = 0;
+  // The same where the window shows the bitmap already everywhere in r but the pixels of
+  // `changed` (the owner's last frame changed those only): a window that keeps its own pixels
+  // takes over just those.
+  virtual void PresentChanged(const Bitmap& bitmap, const Rect& r, const Region& changed) {
+    (void)changed;
+    Present(bitmap, r);
+  }
 
   // A frame drawn straight in the window's own display pixels, for an owner that computes
   // whole frames pixel by pixel (the fade): it spares converting a bitmap that would only be

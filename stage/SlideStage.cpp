@@ -54,8 +54,7 @@ TCustomSlideStage::~TCustomSlideStage() {
 }
 
 void TCustomSlideStage::RequestRepaint() {
-  if (Destroying_) return;
-  window_.Invalidate(Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()});
+  InvalidateArea(Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()});
 }
 
 void TCustomSlideStage::PictureChanged() {

@@ -226,6 +226,11 @@ class TCustomSlideStage {
     std::shared_ptr<Bitmap> old, target;
   };
   mutable std::optional<DisplayedFrame> ScreenLags_;
+  // What the stage asked the window to paint and no paint has covered yet.
+  Rect Unpainted_;
+  // The pixels the last frame changed, for the paint of just the area it invalidated.
+  std::optional<Region> PaintOnly_;
+  Rect PaintOnlyArea_;
   Rect PictureRect_;
   std::unique_ptr<TAnimateThread> AnimationThread_;
   bool Painting_ = false;
@@ -233,6 +238,8 @@ class TCustomSlideStage {
   // buffer takes over before the screen changes (or when it is asked for).
   mutable Bitmap BufferBitmap_;
   mutable Rect BufferBehind_;
+  // Where known, the only pixels inside BufferBehind_ in which the buffer lags.
+  mutable std::optional<Region> BufferBehindOnly_;
   bool Stopping_ = false;
   bool Destroying_ = false;
   bool InWorkerStep_ = false;  // a frame asked for by the worker is being rendered

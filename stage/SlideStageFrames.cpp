@@ -33,16 +33,22 @@ void TCustomSlideStage::BringScreenUpToDate() const {
 void TCustomSlideStage::CatchUpBuffer() const {
   BringScreenUpToDate();
   if (BufferBehind_.IsEmpty()) return;
+  if (BufferBehindOnly_) BufferBitmap_.ClipTo(*BufferBehindOnly_);
   CopyRect(BufferBitmap_, BufferBehind_, ScreenBitmap_, BufferBehind_);
+  BufferBitmap_.RemoveClip();
   BufferBehind_ = Rect{};
+  BufferBehindOnly_.reset();
 }
 
 void TCustomSlideStage::BeforeScreenChanges() {
   BringScreenUpToDate();
-  // The whole screen is on show and the buffer lags behind it: the screen's bitmap becomes the
-  // buffer, and the frame about to be rendered starts from the buffer's old bitmap, all of which
-  // counts as changed. Otherwise the buffer catches up with a copy.
-  if (BufferBehind_ == ScreenBitmap_.Bounds() && BufferBitmap_.Width() == ScreenBitmap_.Width() &&
+  // The whole screen is on show and the buffer lags behind it all: the screen's bitmap becomes
+  // the buffer, and the frame about to be rendered starts from the buffer's old bitmap, all of
+  // which counts as changed. Otherwise, and when a region frame's screen is worth keeping for
+  // the next frame to build on, the buffer catches up with a copy (of just the pixels the last
+  // frame changed, where they are known).
+  if (BufferBehind_ == ScreenBitmap_.Bounds() && !BufferBehindOnly_ && !ScreenChanged_.region &&
+      BufferBitmap_.Width() == ScreenBitmap_.Width() &&
       BufferBitmap_.Height() == ScreenBitmap_.Height()) {
     std::swap(BufferBitmap_, ScreenBitmap_);
     BufferBehind_ = Rect{};
@@ -89,8 +95,12 @@ void TCustomSlideStage::RenderFrame() {
   // Held for the whole frame: a handler of this frame may end the run and release them.
   const std::shared_ptr<Bitmap> old = OldBitmap_, target = TargetBitmap_;
   if (!old || !target) return;
+  PaintOnly_.reset();
   if (RenderFrameOnDisplay(old, target)) return;
   BeforeScreenChanges();
+  // Whether the window shows all the stage asked it to show: then a frame that names the pixels
+  // it changed has only those taken over by its paint.
+  const bool windowUpToDate = Unpainted_.IsEmpty() && !Painting_;
 
   // The frame's invalidations are held until it is done. Only what differs from the frame on the
   // window needs painting, and that lies where one frame or the other differs from the old
@@ -124,7 +134,13 @@ void TCustomSlideStage::RenderFrame() {
     throw;
   }
   if (!frame.drawn) return;
-  invalidateChanged();
+  if (frame.touched && windowUpToDate && !OnAfterNewFrame) {
+    PaintOnlyArea_ = Intersect(Intersect(invalid, frame.touched->Bounds()), ScreenBitmap_.Bounds());
+    InvalidateArea(PaintOnlyArea_);
+    PaintOnly_ = std::move(frame.touched);
+  } else {
+    invalidateChanged();
+  }
   if (!Painting_) window_.Update();
 }
 
@@ -151,10 +167,17 @@ bool TCustomSlideStage::RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
 void TCustomSlideStage::InvalidateArea(const Rect& r) {
   if (Destroying_) return;
   window_.Invalidate(r);
+  Unpainted_ = Union(Unpainted_, r);
 }
 
 void TCustomSlideStage::Paint(const Rect& r) {
   BringScreenUpToDate();
+  // A paint of just the last frame's area, with nothing else asked for, takes over only the
+  // pixels that frame changed.
+  const std::optional<Region> changedOnly =
+      PaintOnly_ && r == PaintOnlyArea_ ? std::move(PaintOnly_) : std::nullopt;
+  PaintOnly_.reset();
+  if (Union(Unpainted_, r) == r) Unpainted_ = Rect{};
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
   // The buffer already holds what earlier paints showed: while the sizes stay as they are,
   // only the area being painted changes, so a frame costs no copy of the whole screen.
@@ -162,8 +185,19 @@ void TCustomSlideStage::Paint(const Rect& r) {
       ScreenBitmap_.Width() == width && ScreenBitmap_.Height() == height) {
     // The screen is shown as it stands; the buffer takes the area over when the screen is
     // about to change or the buffer is wanted (CatchUpBuffer), so a frame is copied at most once.
+    // A frame changes the screen only where it says, and the buffer caught up before it: after
+    // the first such paint the buffer lags in those pixels only.
+    if (!changedOnly)
+      BufferBehindOnly_.reset();
+    else if (BufferBehind_.IsEmpty())
+      BufferBehindOnly_ = *changedOnly;
+    else if (BufferBehindOnly_)
+      Region::Combine(*BufferBehindOnly_, *BufferBehindOnly_, *changedOnly, Region::Mode::Union);
     BufferBehind_ = Union(BufferBehind_, Intersect(r, Rect{0, 0, width, height}));
-    window_.Present(ScreenBitmap_, r);
+    if (changedOnly)
+      window_.PresentChanged(ScreenBitmap_, r, *changedOnly);
+    else
+      window_.Present(ScreenBitmap_, r);
     return;
   }
   CatchUpBuffer();

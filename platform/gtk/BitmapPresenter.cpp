@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gtk/XImageBuffer.h"
+#include "raster/ClipSpans.h"
 #include "raster/Geometry.h"
 #include "raster/PixelFormat.h"
 
@@ -32,20 +33,22 @@ void BitmapPresenter::Resize(int width, int height) {
   height_ = height;
 }
 
-void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r) {
+void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r, const Region* only) {
   if (!buffer_) return;
   const Rect cut = Intersect(Intersect(r, Rect{0, 0, width_, height_}), bitmap.Bounds());
   if (cut.IsEmpty()) return;
   buffer_->WaitUntilWritable();
   cairo_surface_flush(surface_);
-  // An area beyond the processor's caches (a full-screen frame) is written past them: the X
-  // server, not this process, reads it next.
+  // A whole area beyond the processor's caches (a full-screen frame) is written past them: the
+  // X server, not this process, reads it next.
   constexpr std::int64_t kCachedPixels = 1 << 20;
-  const auto convert = std::int64_t(cut.Width()) * cut.Height() >= kCachedPixels
+  const auto convert = !only && std::int64_t(cut.Width()) * cut.Height() >= kCachedPixels
                            ? BgrToXrgbRowStreaming
                            : BgrToXrgbRow;
-  for (int y = cut.top; y < cut.bottom; ++y)
-    convert(bitmap.Row(y) + 3 * std::size_t(cut.left), buffer_->Row(y) + cut.left, cut.Width());
+  ForEachClippedSpan(only, cut, [&](int top, int bottom, int left, int right) {
+    for (int y = top; y < bottom; ++y)
+      convert(bitmap.Row(y) + 3 * std::size_t(left), buffer_->Row(y) + left, right - left);
+  });
   cairo_surface_mark_dirty_rectangle(surface_, cut.left, cut.top, cut.Width(), cut.Height());
 }
 

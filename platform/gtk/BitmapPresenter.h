@@ -29,8 +29,8 @@ class BitmapPresenter {
 
   // Sizes the buffer, keeping what it holds where the sizes overlap.
   void Resize(int width, int height);
-  // Converts r of bitmap into the buffer (r cut to both).
-  void CopyIn(const Bitmap& bitmap, const Rect& r);
+  // Converts r of bitmap into the buffer (r cut to both); with `only`, just its pixels inside r.
+  void CopyIn(const Bitmap& bitmap, const Rect& r, const Region* only = nullptr);
   // The buffer's pixels, for a frame written in them directly, once the server has read what
   // was put before; nothing before the first Resize. WrittenIn then notes the area written.
   std::optional<XrgbPixels> OpenPixels();

@@ -133,6 +133,11 @@ void GtkBitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
   if (!inDraw_) presenter_.Show(gtk_widget_get_window(area_), r);
 }
 
+void GtkBitmapWindow::PresentChanged(const Bitmap& bitmap, const Rect& r, const Region& changed) {
+  presenter_.CopyIn(bitmap, r, &changed);
+  if (!inDraw_) presenter_.Show(gtk_widget_get_window(area_), r);
+}
+
 std::optional<XrgbPixels> GtkBitmapWindow::OpenDisplayPixels() {
   if (inDraw_) return std::nullopt;  // the draw handler paints from presented bitmaps
   return presenter_.OpenPixels();

@@ -37,6 +37,7 @@ class GtkBitmapWindow : public Window {
   // Hides the window and raises OnClose, once. The window manager's close button does the same.
   void Close() override;
   void Present(const Bitmap& bitmap, const Rect& r) override;
+  void PresentChanged(const Bitmap& bitmap, const Rect& r, const Region& changed) override;
   std::optional<XrgbPixels> OpenDisplayPixels() override;
   void ShowDisplayPixels(const Rect& r) override;
 

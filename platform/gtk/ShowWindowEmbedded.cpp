@@ -72,6 +72,12 @@ void GtkEmbeddedShowWindow::Present(const Bitmap& bitmap, const Rect& r) {
   ShowBuffer(r);
 }
 
+void GtkEmbeddedShowWindow::PresentChanged(const Bitmap& bitmap, const Rect& r,
+                                           const Region& changed) {
+  presenter_.CopyIn(bitmap, r, &changed);
+  ShowBuffer(r);
+}
+
 void GtkEmbeddedShowWindow::ShowDisplayPixels(const Rect& r) {
   presenter_.WrittenIn(r);
   ShowBuffer(r);

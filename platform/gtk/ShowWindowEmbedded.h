@@ -26,6 +26,7 @@ class GtkEmbeddedShowWindow final : public Window {
   Point CursorPos() const override;
   void Close() override;
   void Present(const Bitmap& bitmap, const Rect& r) override;
+  void PresentChanged(const Bitmap& bitmap, const Rect& r, const Region& changed) override;
   std::optional<XrgbPixels> OpenDisplayPixels() override { return presenter_.OpenPixels(); }
   void ShowDisplayPixels(const Rect& r) override;
 

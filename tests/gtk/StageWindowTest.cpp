@@ -125,6 +125,22 @@ TEST_F(StageWindow, EachFrameIsOnScreenWhenTheNextStarts) {
   EXPECT_NE(row[3 * (kWidth - 1) + 2], 250);
 }
 
+// A region style's frames after the first convert only the pixels they changed into the
+// window's shared pixels; the server still shows each frame whole.
+TEST_F(StageWindow, RegionFramesSendingOnlyTheirChangesShowEachFrame) {
+  stage->SetPicture(Picture::FromBitmap(testing::PatternBitmap(kWidth, kHeight, 31)));
+  stage->Execute();  // the swap
+  stage->SetPicture(Picture::FromBitmap(testing::PatternBitmap(kWidth, kHeight, 32)));
+  stage->SetStyle(84);  // circular reveal from the centre
+  stage->SetStep(10);
+  stage->SetDelay(0);
+  std::vector<Bitmap> shots, frames;
+  KeepEachFrame(shots, frames);
+  stage->Execute();
+  ASSERT_EQ(shots.size(), 11u);
+  for (std::size_t i = 0; i < shots.size(); ++i) EXPECT_TRUE(shots[i] == frames[i]) << i;
+}
+
 // The fade writes its frames straight into the window's shared pixels: what the server shows of
 // each is exactly the frame the stage renders on request, from one picture to another.
 TEST_F(StageWindow, FadeFramesOnTheWindowsOwnPixelsAreTheRenderedFrames) {

@@ -1,5 +1,6 @@
-// What the window shows of a run: the stage invalidates only what differs from the frame before,
-// and after every frame the window must hold exactly the stage's screen, for every style.
+// What the window shows of a run: the stage invalidates only what differs from the frame before
+// (and a region style's frame hands over only the pixels it changed), and after every frame the
+// window must hold exactly the stage's screen, for every style.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,6 +31,10 @@ TEST_P(EveryStylePainted, TheWindowHoldsEachFrame) {
   stage.OnProgress = [&](TCustomSlideStage& s) {
     ++frames;
     ASSERT_TRUE(window.Screen() == s.ScreenBitmap()) << "progress " << s.Progress();
+    // Now and then the buffer, which must hold what the window shows, is looked at.
+    if (frames % 3 == 0) {
+      ASSERT_TRUE(s.BufferBitmap() == window.Screen()) << "progress " << s.Progress();
+    }
   };
   auto load = [&](std::uint32_t seed) {
     stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, seed)));
@@ -52,6 +57,10 @@ TEST_P(EveryStylePainted, TheWindowHoldsEachFrame) {
   load(4);
   stage.Execute();
   EXPECT_GE(frames, 4);
+  // A region style's frames take over only the pixels they changed.
+  if (StyleAt(style).family == StyleFamily::Region) {
+    EXPECT_GT(window.ChangedPresents(), 4);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, EveryStylePainted, ::testing::Range(0, kStyleCount));

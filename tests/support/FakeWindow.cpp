@@ -35,6 +35,15 @@ void FakeWindow::Present(const Bitmap& bitmap, const Rect& r) {
   if (keepFrames_) frames_.push_back(screen_);
 }
 
+void FakeWindow::PresentChanged(const Bitmap& bitmap, const Rect& r, const Region& changed) {
+  ++presents_;
+  ++changedPresents_;
+  screen_.ClipTo(changed);
+  CopyRect(screen_, r, bitmap, r);
+  screen_.RemoveClip();
+  if (keepFrames_) frames_.push_back(screen_);
+}
+
 std::optional<XrgbPixels> FakeWindow::OpenDisplayPixels() {
   if (!offerDisplay_) return std::nullopt;
   display_.resize(std::size_t(width_) * std::size_t(height_));

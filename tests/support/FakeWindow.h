@@ -27,6 +27,8 @@ class FakeWindow : public Window {
   void Close() override;
   // Copies r of bitmap onto the screen image; with KeepFrames also keeps the whole image.
   void Present(const Bitmap& bitmap, const Rect& r) override;
+  // Copies only the pixels of `changed` inside r, as a window keeping its own pixels does.
+  void PresentChanged(const Bitmap& bitmap, const Rect& r, const Region& changed) override;
   // With OfferDisplayPixels: display words mirroring the screen image; what the owner writes
   // in them reaches the screen image (and the kept frames) when shown.
   std::optional<XrgbPixels> OpenDisplayPixels() override;
@@ -53,6 +55,7 @@ class FakeWindow : public Window {
   int Updates() const { return updates_; }
   int Presents() const { return presents_; }
   int DisplayShows() const { return displayShows_; }
+  int ChangedPresents() const { return changedPresents_; }
   bool CursorVisible() const { return cursorVisible_; }
   bool Closed() const { return closed_; }
 
@@ -65,6 +68,7 @@ class FakeWindow : public Window {
   int updates_ = 0;
   int presents_ = 0;
   int displayShows_ = 0;
+  int changedPresents_ = 0;
   bool offerDisplay_ = false;
   std::vector<std::uint32_t> display_;  // width_ x height_ words, the screen image's pixels
   bool keepFrames_ = false;
