@@ -102,27 +102,31 @@ void CopyThrough(Bitmap& screen, const Region& clip, const Bitmap& from) {
 std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
                                         const Bitmap& target, const ChangedArea& last,
                                         const Region* coming) {
-  Region covered;  // what both frames hold
   if (!last.region) {
     if (!coming) {
       CopyRect(screen, last.bounds, oldBitmap, last.bounds);
       return std::nullopt;
     }
-    Region restore = Region::FromRect(last.bounds);
+    // The last frame's rectangle, but what the coming region covers.
+    Region restore = Region::FromRect(last.bounds), covered;
     Region::Combine(covered, restore, *coming, Region::Mode::Intersect);
     Region::Combine(restore, restore, covered, Region::Mode::Xor);
     CopyThrough(screen, restore, oldBitmap);
     CopyThrough(screen, *coming, target);
     return std::nullopt;
   }
-  if (coming) Region::Combine(covered, *last.region, *coming, Region::Mode::Intersect);
-  Region restore, added;
-  Region::Combine(restore, *last.region, covered, Region::Mode::Xor);
-  if (coming) Region::Combine(added, *coming, covered, Region::Mode::Xor);
+  if (!coming) {
+    CopyThrough(screen, *last.region, oldBitmap);
+    return *last.region;
+  }
+  // What one frame holds and the other does not; of that, the last frame's part goes back to the
+  // old picture and the coming frame's part takes the target.
+  Region changed, restore, added;
+  Region::Combine(changed, *last.region, *coming, Region::Mode::Xor);
+  Region::Combine(restore, changed, *last.region, Region::Mode::Intersect);
+  Region::Combine(added, changed, *coming, Region::Mode::Intersect);
   CopyThrough(screen, restore, oldBitmap);
   CopyThrough(screen, added, target);
-  Region changed;
-  Region::Combine(changed, restore, added, Region::Mode::Union);
   return changed;
 }
 
