@@ -157,6 +157,7 @@ bool TCustomSlideStage::RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
   // as painting would leave it, behind both.
   ScreenLags_ = DisplayedFrame{Style_, Progress_, Step_, old, target};
   BufferBehind_ = old->Bounds();
+  BufferBehindOnly_.reset();
   ScreenChanged_.Set(old->Bounds());
   if (BufferBitmap_.Width() != old->Width() || BufferBitmap_.Height() != old->Height())
     BufferBitmap_.SetSize(old->Width(), old->Height());

@@ -128,6 +128,24 @@ TEST(StageDisplayPixels, EveryFrameAndLookEqualsTheBitmapPath) {
          stage.SetProgress(45);
          stage.Stop();
        }},
+      {"the fade taking over a region style's run in the middle", true,
+       [](TSlideStage& stage, FakeWindow&, Played& played) {
+         Load(stage, 12);
+         stage.Execute();
+         stage.SetStyle(84);
+         Load(stage, 13);
+         stage.SetManual(true);
+         stage.Execute();
+         for (int progress : {30, 50}) stage.SetProgress(progress);
+         stage.SetStyle(kFade);
+         stage.SetProgress(70);
+         played.frames.push_back(stage.BufferBitmap());
+         stage.Stop();
+         stage.SetManual(false);
+         stage.SetStyle(5);
+         Load(stage, 14);
+         stage.Execute();
+       }},
       {"a handler draws on each frame", false,
        [](TSlideStage& stage, FakeWindow&, Played&) {
          stage.OnAfterNewFrame = [](TCustomSlideStage& sender, Bitmap&, Bitmap& screen) {
