@@ -168,7 +168,8 @@ bool TCustomSlideStage::RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
 void TCustomSlideStage::InvalidateArea(const Rect& r) {
   if (Destroying_) return;
   window_.Invalidate(r);
-  Unpainted_ = Union(Unpainted_, r);
+  Unpainted_ =
+      Union(Unpainted_, Intersect(r, Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()}));
 }
 
 void TCustomSlideStage::Paint(const Rect& r) {
