@@ -16,6 +16,11 @@ struct XrgbPixels {
   std::uint32_t* Row(int y) const { return pixels + std::ptrdiff_t(y) * stride; }
 };
 
+// Whether an area of this many pixels is a frame larger than the processor's caches hold between
+// two frames of a show: its display words are then best written past them (the streaming
+// forms), since their reader, the display's server, fetches them from memory anyway.
+constexpr bool FrameOutgrowsCaches(std::int64_t pixels) { return pixels >= (std::int64_t(1) << 20); }
+
 // Converts count pixels from `from` (3 bytes each) to `to` (one word each, top byte 0).
 // Uses the SSSE3 byte shuffle when the processor has it.
 void BgrToXrgbRow(const std::uint8_t* from, std::uint32_t* to, int count);

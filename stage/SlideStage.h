@@ -171,8 +171,8 @@ class TCustomSlideStage {
   void CatchUpBuffer() const;
   void BeforeScreenChanges();
   void RenderFrame();
-  bool RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
-                            const std::shared_ptr<Bitmap>& target);
+  bool DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
+                          const std::shared_ptr<Bitmap>& target);
   void BringScreenUpToDate() const;
   void InvalidateArea(const Rect& r);
   void RequestRepaint();

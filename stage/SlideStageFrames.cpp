@@ -96,7 +96,7 @@ void TCustomSlideStage::RenderFrame() {
   const std::shared_ptr<Bitmap> old = OldBitmap_, target = TargetBitmap_;
   if (!old || !target) return;
   PaintOnly_.reset();
-  if (RenderFrameOnDisplay(old, target)) return;
+  if (DrawFrameOnDisplay(old, target)) return;
   BeforeScreenChanges();
   // Whether the window shows all the stage asked it to show: then a frame that names the pixels
   // it changed has only those taken over by its paint.
@@ -144,15 +144,15 @@ void TCustomSlideStage::RenderFrame() {
   if (!Painting_) window_.Update();
 }
 
-bool TCustomSlideStage::RenderFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
-                                             const std::shared_ptr<Bitmap>& target) {
+bool TCustomSlideStage::DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
+                                           const std::shared_ptr<Bitmap>& target) {
   // Handlers draw on the screen bitmap, and a paint under way presents it.
   if (Painting_ || Destroying_ || OnBeforeNewFrame || OnCustomDraw || OnAfterNewFrame ||
       Style_ >= kStyleCount || !StyleAt(Style_).displayRule)
     return false;
   const std::optional<XrgbPixels> display = window_.OpenDisplayPixels();
   if (!display || !CanRenderOnDisplay(Style_, *old, *target, *display)) return false;
-  morvale::RenderFrameOnDisplay(Style_, Progress_, *old, *target, *display);
+  RenderFrameOnDisplay(Style_, Progress_, *old, *target, *display);
   // The display is ahead of the screen bitmap everywhere, and the buffer, the display's size
   // as painting would leave it, behind both.
   ScreenLags_ = DisplayedFrame{Style_, Progress_, Step_, old, target};

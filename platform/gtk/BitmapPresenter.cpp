@@ -39,12 +39,11 @@ void BitmapPresenter::CopyIn(const Bitmap& bitmap, const Rect& r, const Region* 
   if (cut.IsEmpty()) return;
   buffer_->WaitUntilWritable();
   cairo_surface_flush(surface_);
-  // A whole area beyond the processor's caches (a full-screen frame) is written past them: the
-  // X server, not this process, reads it next.
-  constexpr std::int64_t kCachedPixels = 1 << 20;
-  const auto convert = !only && std::int64_t(cut.Width()) * cut.Height() >= kCachedPixels
-                           ? BgrToXrgbRowStreaming
-                           : BgrToXrgbRow;
+  // A whole area beyond the processor's caches (a full-screen frame) is written past them; the
+  // spans of a region are not, each streamed row ending with a fence.
+  const auto convert =
+      !only && FrameOutgrowsCaches(std::int64_t(cut.Width()) * cut.Height()) ? BgrToXrgbRowStreaming
+                                                                            : BgrToXrgbRow;
   ForEachClippedSpan(only, cut, [&](int top, int bottom, int left, int right) {
     for (int y = top; y < bottom; ++y)
       convert(bitmap.Row(y) + 3 * std::size_t(left), buffer_->Row(y) + left, right - left);

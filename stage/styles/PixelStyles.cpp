@@ -120,9 +120,6 @@ inline std::uint32_t FadeWord(const std::uint8_t* base, const std::uint8_t* targ
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// Eight pixels of each picture at a time, spread into words (their fourth byte zero, which the
-// blend keeps zero) and blended as FadeRowAvx2 blends bytes. Streaming, the words go past the
-// caches from a 32-byte boundary. Reads no byte beyond count pixels; returns the pixels done.
 // Eight pixels from 28 bytes, each in a word with its fourth byte zero.
 __attribute__((target("avx2"))) inline __m256i SpreadEightPixels(const std::uint8_t* p,
                                                                  __m256i spread) {
@@ -139,6 +136,9 @@ inline void PrefetchAhead(const std::uint8_t* p) {
                _MM_HINT_T0);
 }
 
+// Eight pixels of each picture at a time, spread into words (their fourth byte zero, which the
+// blend keeps zero) and blended as FadeRowAvx2 blends bytes. Streaming, the words go past the
+// caches from a 32-byte boundary. Reads no byte beyond count pixels; returns the pixels done.
 template <bool Streaming>
 __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
                                                        const std::uint8_t* base,
@@ -209,9 +209,10 @@ int FirstWhere(int from, int to, Pred pred) {
 // every source is known to lie inside the target, and a pixel's fourth byte may be written
 // (the next pixel's first) except at `to` - 1.
 #if defined(__x86_64__) || defined(__i386__)
-// The unchecked span four pixels at a time where the processor has AVX2: the same products and
-// rounding as below, and the byte offsets of the sources worked out in 32-bit lanes (the caller
-// makes sure they fit). Writes whole words for pixels from..to-1; returns the first not done.
+// The unchecked span eight, then four pixels at a time where the processor has AVX2: the same
+// products and rounding as below, and the byte offsets of the sources worked out in 32-bit lanes
+// (the caller makes sure they fit). Writes whole words for pixels from..to-1; returns the first
+// not done.
 __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::uint8_t* pixels,
                                                   int stride, const PivotRow& row, int from, int to) {
   const __m256d c = _mm256_set1_pd(row.c), s = _mm256_set1_pd(row.s);
@@ -392,9 +393,7 @@ void FadeBlendOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bit
   const int width = std::min({display.width, base.Width(), target.Width()});
   const int height = std::min({display.height, base.Height(), target.Height()});
   if (width <= 0 || height <= 0) return;
-  // A frame larger than the caches is written past them: the display's reader (the X server)
-  // fetches it from memory anyway.
-  const bool streaming = std::int64_t(width) * height >= (std::int64_t(1) << 20);
+  const bool streaming = FrameOutgrowsCaches(std::int64_t(width) * height);
 #if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = HasAvx2();
   if (avx2) {
@@ -410,7 +409,8 @@ void FadeBlendOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bit
   }
 #endif
   // Elsewhere each row is blended into a row-sized scratch and converted while still in cache.
-  std::vector<std::uint8_t> row(3 * std::size_t(width));
+  thread_local std::vector<std::uint8_t> row;
+  row.resize(3 * std::size_t(width));
   const auto convert = streaming ? BgrToXrgbRowStreaming : BgrToXrgbRow;
   for (int y = 0; y < height; ++y) {
     FadeRow(row.data(), base.Row(y), target.Row(y), 3 * width, keep, take);
@@ -436,8 +436,8 @@ void PivotOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap&
   // converted from there, so the frame is written to memory once, as display words.
   thread_local Bitmap band;
   band.SetSize(width, kPivotTileRows);
-  const bool streaming = std::int64_t(width) * height >= (std::int64_t(1) << 20);
-  const auto convert = streaming ? BgrToXrgbRowStreaming : BgrToXrgbRow;
+  const auto convert =
+      FrameOutgrowsCaches(std::int64_t(width) * height) ? BgrToXrgbRowStreaming : BgrToXrgbRow;
   for (int top = 0; top < height; top += kPivotTileRows) {
     const int bottom = std::min(top + kPivotTileRows, height);
     PivotRows(band, top, base, target, CX, CY, s, c, top, bottom, width);
