@@ -52,7 +52,9 @@ TEST_F(Windows32, StillShowIsTheLinuxPlayersScreenAndEscapeEndsIt) {
   ExpectEscapeEndsIt(std::move(show));
 }
 
-// The player, a gap of 4 GiB that takes no disk (a sparse file), then the package.
+// The player, a gap of 4 GiB that takes no disk (a sparse file), then the package. Wine will not
+// start an executable file that large ("Bad EXE format"), so the bare player reads it through
+// --package, the same reader of the same offsets.
 TEST_F(Windows32, ASaverBeyondFourGibibytesIsReadRight) {
   const std::string saver = BuildSaver("[CustomizeSettingDlg]\nScreensaverName=Beyond Four Gibibytes\n");
   const std::uintmax_t playerSize = fs::file_size(wine.buildDir + "/morvalesaver.scr");
@@ -70,15 +72,17 @@ TEST_F(Windows32, ASaverBeyondFourGibibytesIsReadRight) {
     out.write(reinterpret_cast<const char*>(whole.data() + playerSize), std::streamsize(whole.size() - playerSize));
   }
   ASSERT_EQ(fs::file_size(big), gapEnd + (whole.size() - playerSize));
+  const std::string player = WinePath(wine.buildDir + "/morvalesaver.scr");
 
   const std::vector<std::string> lines =
-      wine.Host({"dialog", WinePath(big) + " /c", "texts", "press:Cancel"}, dir / "host.log", kEmulated);
+      wine.Host({"dialog", player + " --package " + WinePath(big) + " /c", "texts", "press:Cancel"},
+                dir / "host.log", kEmulated);
   const std::string log = ReadFileText(dir / "host.log");
   EXPECT_EQ(HostValue(lines, "exit"), "0") << log;
   EXPECT_NE(std::find(lines.begin(), lines.end(), "control Static - Beyond Four Gibibytes"), lines.end()) << log;
 
   const Bitmap linuxShot = LinuxPlayerScreen(saver);
-  auto show = StartWindowsShow(big, kEmulated);
+  auto show = StartWindowsShow(big, kEmulated, {wine.buildDir + "/morvalesaver.scr", "--package", WinePath(big), "/s"});
   ExpectScreenBecomes(linuxShot, "the Linux player's screen");
   ExpectEscapeEndsIt(std::move(show));
 }

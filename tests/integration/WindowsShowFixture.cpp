@@ -88,9 +88,11 @@ Bitmap WindowsShowFixture::LinuxPlayerScreen(const std::string& saver) {
 }
 
 std::unique_ptr<ChildProcess> WindowsShowFixture::StartWindowsShow(const std::string& saver,
-                                                                   std::chrono::seconds patience) {
-  auto show = std::make_unique<ChildProcess>(std::vector<std::string>{wine.loader, saver, "/s"}, wine.env,
-                                             dir / "wine.log");
+                                                                   std::chrono::seconds patience,
+                                                                   std::vector<std::string> args) {
+  if (args.empty()) args = {saver, "/s"};
+  args.insert(args.begin(), wine.loader);
+  auto show = std::make_unique<ChildProcess>(args, wine.env, dir / "wine.log");
   EXPECT_TRUE(show->Started());
   // Wine starts slowly the first time. The black loading screen stays above the show until
   // the show begins.

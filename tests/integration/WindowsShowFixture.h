@@ -37,9 +37,11 @@ class WindowsShowFixture : public ::testing::Test {
   std::string BuildSaver(const std::string& pictureKeys = "");
   // The Linux player's screen with the same package, once its picture is on it.
   Bitmap LinuxPlayerScreen(const std::string& saver);
-  // Started in show mode, once the picture is on screen (within patience).
+  // Started in show mode, once the picture is on screen (within patience); args, when given,
+  // are the Windows program's instead of the saver's "/s".
   std::unique_ptr<ChildProcess> StartWindowsShow(const std::string& saver,
-                                                 std::chrono::seconds patience = std::chrono::seconds(60));
+                                                 std::chrono::seconds patience = std::chrono::seconds(60),
+                                                 std::vector<std::string> args = {});
   // Waits for the screen to equal want; when it never does, says how it differs from whose.
   void ExpectScreenBecomes(const Bitmap& want, const std::string& whose);
   static void Xdotool(const std::string& args);
