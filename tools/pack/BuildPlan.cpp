@@ -170,6 +170,7 @@ BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, con
   for (const std::string& section : source.ReadSections())
     for (const std::string& key : source.ReadSection(section)) {
       const std::optional<KeyMatch> m = MatchKey(section, key);
+      manifest.Section(section);
       if (!m || (!SourceOnly(*m->key) && !NumberedPictureKey(m)))
         manifest.Set(section, key, source.ReadString(section, key, ""));
     }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 
 #include "platform/IniFile.h"
 
@@ -18,12 +17,14 @@ bool Same(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void ManifestWriter::Set(const std::string& section, const std::string& key, const std::string& value) {
-  auto s = std::find_if(sections_.begin(), sections_.end(), [&](const auto& x) { return Same(x.first, section); });
-  if (s == sections_.end()) {
+void ManifestWriter::Section(const std::string& section) {
+  if (std::none_of(sections_.begin(), sections_.end(), [&](const auto& x) { return Same(x.first, section); }))
     sections_.push_back({section, {}});
-    s = std::prev(sections_.end());
-  }
+}
+
+void ManifestWriter::Set(const std::string& section, const std::string& key, const std::string& value) {
+  Section(section);
+  auto s = std::find_if(sections_.begin(), sections_.end(), [&](const auto& x) { return Same(x.first, section); });
   for (auto& kv : s->second)
     if (Same(kv.first, key)) {
       kv.second = value;

@@ -9,6 +9,8 @@ namespace morvale::pack {
 
 class ManifestWriter {
  public:
+  // Gives the section its place (after those before it) without a key yet.
+  void Section(const std::string& section);
   // A key set again (in any case) keeps its place and takes the new value.
   void Set(const std::string& section, const std::string& key, const std::string& value);
   std::string Text() const;

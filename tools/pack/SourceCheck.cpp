@@ -68,7 +68,10 @@ void CheckValues(const ProfileText& source, SourceFindings& out) {
       const std::optional<KeyMatch> m = MatchKey(section, key);
       if (!m || m->key->derived) continue;
       const int line = source.LineOf(section, key);
-      if (const std::string fault = ValueFault(m->key->value, source.ReadString(section, key, "")); !fault.empty())
+      // ImageCount has a check of its own below, which says what the count leaves out.
+      const bool imageCount = std::string_view(m->key->pattern) == "ImageCount";
+      if (const std::string fault = ValueFault(m->key->value, source.ReadString(section, key, ""));
+          !fault.empty() && !imageCount)
         out.errors.push_back({line, key + ": " + fault});
       if (m->number >= 0 && std::string_view(m->key->section) == "Pictures" && std::string_view(m->key->pattern) != "File#" &&
           source.ReadString(section, PictureKey(m->number, ""), "").empty() && !source.LineOf(section, PictureKey(m->number, "")))
