@@ -76,8 +76,9 @@ TEST(PictureCheck, TellsWhatTheShowCanShowAndWhyNot) {
   // A damaged file whose ends look whole passes the cheap look; build's full decode finds it.
   test::WriteFile(dir / "damaged.png", corruptPng);
   EXPECT_NE(LookAtPicture(dir / "damaged.png").format, nullptr);
-  EXPECT_EQ(StoredPictureType(LookAtPicture(dir / "png.jpg"), dir / "png.jpg"), ".png");
-  EXPECT_EQ(StoredPictureType(LookAtPicture(dir / "upper.JPEG"), dir / "upper.JPEG"), ".JPEG");
+  EXPECT_EQ(StoredPictureType(LookAtPicture(dir / "png.jpg").format, dir / "png.jpg"), ".png");
+  EXPECT_EQ(StoredPictureType(LookAtPicture(dir / "upper.JPEG").format, dir / "upper.JPEG"), ".JPEG");
+  EXPECT_EQ(StoredPictureType(nullptr, dir / "notes.txt"), ".txt");
 }
 
 TEST(NaturalOrder, NumbersByValueLettersWithoutCase) {

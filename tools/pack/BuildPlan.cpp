@@ -11,6 +11,7 @@
 #include "raster/Picture.h"
 #include "raster/PictureFormats.h"
 #include "tools/pack/ManifestWriter.h"
+#include "tools/pack/PictureCheck.h"
 #include "tools/pack/SourceSchema.h"
 
 namespace morvale::pack {
@@ -71,18 +72,17 @@ class Planner {
     if (size == 0) return Error(named.line, what + ": the file is empty; a stored file needs at least one byte");
     if (size > std::uintmax_t(kLargestStoredFile)) return Error(named.line, what + ": the file is larger than 2 GiB");
 
-    std::string type = FileExtension(p.string());
-    if (decode != Decode::No) {
-      const std::optional<std::string> decoded = DecodedType(p.string(), named, decode);
-      if (!decoded) return false;
-      type = *decoded;
-    }
+    // A picture goes in with the type of its content, whatever its name says, so that the player
+    // picks the right decoder.
+    const PictureFormat* content = decode == Decode::No ? nullptr : ContentFormat(p.string());
+    const std::string type = StoredPictureType(content, p.string());
     if (!typeKey.empty()) {
       if (type.empty())
         plan_.findings.warnings.push_back({named.line, what + ": no extension, so the player cannot tell its kind"});
       else if (SafeStoredFileType(type, typeKey).empty())
         return Error(named.line, what + ": the extension must be a dot and 1 to 15 letters or digits");
     }
+    if (decode != Decode::No && !Decodes(p.string(), type, named, decode)) return false;
     stored_.push_back({{p.string(), std::int64_t(size)}, sizeSection, sizeKey, typeKey, type});
     return true;
   }
@@ -110,37 +110,42 @@ class Planner {
     return false;
   }
 
-  // The picture decoded as its content says; the type it is stored with (that of its content,
-  // whatever its name says, so that the player picks the right decoder), or nullopt when it is
-  // left out.
-  std::optional<std::string> DecodedType(const std::string& path, const Named& named, Decode decode) {
-    std::string type = FileExtension(path);
+  static const PictureFormat* ContentFormat(const std::string& path) {
     try {
-      const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-      const PictureFormat* content =
-          PictureFormatOfContent(ImageBytes(bytes.data(), std::min(bytes.size(), kPictureHeadBytes)));
-      if (content && PictureFormatOfName(path) != content) type = content->extensions.front();
-      (void)Picture::Decode(bytes, type);
-      return type;
-    } catch (const std::bad_alloc&) {
-      return Unreadable(named, decode, "out of memory decoding it", type);
-    } catch (const std::exception& e) {
-      return Unreadable(named, decode, e.what(), type);
+      const File file = File::OpenForReading(path);
+      std::vector<std::uint8_t> head(std::size_t(std::min<std::int64_t>(file.Size(), std::int64_t(kPictureHeadBytes))));
+      file.ReadAt(0, head.data(), head.size());
+      return PictureFormatOfContent(head);
+    } catch (const std::exception&) {
+      return nullptr;  // the decode below says what is wrong
     }
   }
 
-  std::optional<std::string> Unreadable(const Named& named, Decode decode, const std::string& why, const std::string& type) {
+  // Whether the picture decodes as type; false: it is left out (an error, or with
+  // --skip-unreadable a warning). A splash, background, banner or preview image that does not
+  // decode stays in with a warning.
+  bool Decodes(const std::string& path, const std::string& type, const Named& named, Decode decode) {
+    try {
+      (void)Picture::Decode(ReadWholeFile(path), type);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return Unreadable(named, decode, "out of memory decoding it");
+    } catch (const std::exception& e) {
+      return Unreadable(named, decode, e.what());
+    }
+  }
+
+  bool Unreadable(const Named& named, Decode decode, const std::string& why) {
     const std::string text = named.key + "=" + named.path + ": cannot load picture: " + why;
     if (decode == Decode::Warn) {
       plan_.findings.warnings.push_back({named.line, text + "; the player shows none in its place"});
-      return type;
+      return true;
     }
     if (options_.skipUnreadable) {
       plan_.findings.warnings.push_back({named.line, text + "; left out (--skip-unreadable)"});
-      return std::nullopt;
+      return false;
     }
-    Error(named.line, text + "; the show would skip it (--skip-unreadable leaves it out)");
-    return std::nullopt;
+    return Error(named.line, text + "; the show would skip it (--skip-unreadable leaves it out)");
   }
 
   const ProfileText& source_;

@@ -78,8 +78,8 @@ PictureLook LookAtPicture(const std::string& path) {
   return look;
 }
 
-std::string StoredPictureType(const PictureLook& look, const std::string& path) {
-  if (look.format && PictureFormatOfName(path) != look.format) return look.format->extensions.front();
+std::string StoredPictureType(const PictureFormat* content, const std::string& path) {
+  if (content && PictureFormatOfName(path) != content) return content->extensions.front();
   return FileExtension(path);
 }
 

@@ -20,8 +20,8 @@ struct PictureLook {
 // Throws std::runtime_error only when the file cannot be read at all.
 PictureLook LookAtPicture(const std::string& path);
 
-// The type a stored picture gets: that of its content when that is a format the show decodes,
-// else the extension of its name.
-std::string StoredPictureType(const PictureLook& look, const std::string& path);
+// The type a stored picture gets: that of its content (nullptr: not a format the show decodes)
+// when its name says another, else the extension of its name as written.
+std::string StoredPictureType(const PictureFormat* content, const std::string& path);
 
 }  // namespace morvale::pack
