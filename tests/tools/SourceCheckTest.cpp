@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "package/Manifest.h"
@@ -173,6 +175,22 @@ TEST(SourceSchema, KnowsEveryKeyThePlayerReads) {
     (void)ReadManifest(profile, kind);
     ASSERT_GT(profile.asked.size(), 150u);
     for (const auto& [section, key] : profile.asked) EXPECT_TRUE(MatchKey(section, key).has_value()) << section << "/" << key;
+  }
+}
+
+// The README's source table says of every key what the checks allow.
+TEST(SourceSchema, TheReadmeTableSaysWhatEachValueMayBe) {
+  std::ifstream in(std::string(MORVALE_SOURCE_DIR) + "/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  for (const SourceKey& k : SourceKeys()) {
+    if (k.derived) continue;
+    std::string key = k.pattern, meaning = k.meaning;
+    for (std::string* text : {&key, &meaning})
+      for (std::size_t hash; (hash = text->find('#')) != std::string::npos;) text->replace(hash, 1, "N");
+    const std::string row = "| `" + std::string(k.section) + "` | `" + key + "` | " + meaning + " | " +
+                            AllowedValues(k.value) + " | " + k.byDefault + " |";
+    EXPECT_NE(readme.str().find(row), std::string::npos) << row;
   }
 }
 
