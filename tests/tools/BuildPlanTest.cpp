@@ -11,16 +11,11 @@
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
 #include "support/ScratchDirectory.h"
+#include "tools/FindingTexts.h"
 #include "tools/pack/BuildPlan.h"
 
 namespace morvale::pack {
 namespace {
-
-std::string Texts(const std::vector<Finding>& findings) {
-  std::string out;
-  for (const Finding& f : findings) out += std::to_string(f.line) + ": " + f.text + "\n";
-  return out;
-}
 
 class BuildPlanTest : public ::testing::Test {
  protected:

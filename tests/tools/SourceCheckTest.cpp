@@ -5,17 +5,12 @@
 #include <string>
 
 #include "package/Manifest.h"
+#include "tools/FindingTexts.h"
 #include "tools/pack/SourceCheck.h"
 #include "tools/pack/SourceSchema.h"
 
 namespace morvale::pack {
 namespace {
-
-std::string Texts(const std::vector<Finding>& findings) {
-  std::string out;
-  for (const Finding& f : findings) out += std::to_string(f.line) + ": " + f.text + "\n";
-  return out;
-}
 
 TEST(SourceCheck, UnknownNamesAreWarningsWithTheLineAndTheLikelyName) {
   const ProfileText source(
