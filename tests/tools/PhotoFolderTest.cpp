@@ -110,7 +110,9 @@ TEST(PhotoFolder, WalksFoldersInOrderAndLeavesHiddenFilesOut) {
                            "album/z.jpg", ".hidden.jpg", ".thumbs/t.jpg"})
     Put(dir / name, Jpeg());
   Put(dir / "album/empty.jpg", {});
+#ifndef _WIN32  // a link to a folder may lead back up: it is not followed
   fs::create_directory_symlink(dir / "album", dir / "link to album");
+#endif
 
   const FolderScan all = FindPictures(dir.Path(), true, PhotoOrder::Name);
   EXPECT_EQ(Names(all, dir.Path()), (std::vector<std::string>{"A.jpg", "b.jpg", "IMG_2.jpg", "IMG_10.jpg", "album/z.jpg",

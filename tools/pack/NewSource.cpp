@@ -65,8 +65,9 @@ std::string PreviewImagePath(const std::string& sourcePath) {
 NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& sourcePath,
                                const NewSourceOptions& options) {
   std::error_code ec;
-  if (!options.replace && fs::exists(sourcePath, ec))
-    throw std::runtime_error(sourcePath + " exists; --force replaces it");
+  for (const std::string& path : {sourcePath, options.savePreview ? PreviewImagePath(sourcePath) : std::string()})
+    if (!options.replace && !path.empty() && fs::exists(path, ec))
+      throw std::runtime_error(path + " exists; --force replaces it");
   if (!options.website.empty() && !IsOpenableWebAddress(options.website))
     throw std::runtime_error("--website " + options.website + ": an address beginning with http:// or https://");
   NewSourceResult result;
