@@ -33,6 +33,8 @@ constexpr UnshownFormat kUnshownFormats[] = {
 };
 
 std::string NotShown(const std::string& extension) {
+  // A name the decoders know on content none of them knows.
+  if (PictureFormatOfName(extension)) return "not a picture";
   for (const UnshownFormat& u : kUnshownFormats)
     if (extension == u.extension) return std::string("a ") + u.name + " picture, which the show cannot decode";
   return "not a picture";
