@@ -11,9 +11,9 @@ namespace morvale {
 class Picture {
  public:
   Picture() = default;
-  // Decodes the bytes of a picture file. The decoder follows the lower-cased extension of
-  // fileNameOrType, a file name or a bare type such as ".jpg" (".jpg"/".jpeg", ".gif", ".png",
-  // ".webp", else a Windows bitmap file); JPEG pictures come upright as their EXIF orientation
+  // Decodes the bytes of a picture file. The decoder follows the extension of fileNameOrType, a
+  // file name or a bare type such as ".jpg", in any case, as raster/PictureFormats lists them
+  // (an extension it does not list: a Windows bitmap file); JPEG pictures come upright as their EXIF orientation
   // says. Throws std::runtime_error saying what is wrong with the bytes; loading from a path is
   // LoadPictureFile (platform/PictureFile.h).
   static Picture Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType);
