@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "package/Manifest.h"
@@ -35,7 +36,7 @@ const char* kHelp = R"(Usage:
   morvale-pack --help
 
 new      Writes SOURCE.ini for every picture in PHOTO_DIR (JPEG, PNG, WebP, GIF and BMP by
-         extension, sorted by name, at most 99): in name order, each fitted to the screen
+         extension, sorted by name, at most 10000): in name order, each fitted to the screen
          keeping its aspect for 6 seconds and brought in by a random transition of a gentle set,
          every key under a comment saying what it does. --captions shows each file's name
          (without extension) as its caption; --music DIR plays the music files of DIR (WAV,
@@ -73,22 +74,24 @@ struct Source {
   enum class Decode { No, Warn, Require } decode = Decode::No;
 };
 
-// The manifest being written: sections and keys in order, the source's first.
+// The manifest being written: sections and keys in order, the source's first. Keys are found
+// through an index: a manifest of 10,000 pictures holds some 200,000 of them.
 class ManifestWriter {
  public:
   void Set(const std::string& section, const std::string& key, const std::string& value) {
+    const auto [at, added] = index_.try_emplace(Lower(section) + "\n" + Lower(key), Place{0, 0});
+    if (!added) {
+      sections_[at->second.section].second[at->second.key].second = value;
+      return;
+    }
     auto s = std::find_if(sections_.begin(), sections_.end(),
                           [&](const auto& x) { return Same(x.first, section); });
     if (s == sections_.end()) {
       sections_.push_back({section, {}});
       s = std::prev(sections_.end());
     }
-    for (auto& kv : s->second)
-      if (Same(kv.first, key)) {
-        kv.second = value;
-        return;
-      }
     s->second.push_back({key, value});
+    at->second = Place{std::size_t(s - sections_.begin()), s->second.size() - 1};
   }
   std::string Text() const {
     std::string out;
@@ -98,6 +101,10 @@ class ManifestWriter {
     }
     return out;
   }
+  static std::string Lower(std::string text) {
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
   static bool Same(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
              return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -105,7 +112,11 @@ class ManifestWriter {
   }
 
  private:
+  struct Place {
+    std::size_t section, key;
+  };
   std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections_;
+  std::unordered_map<std::string, Place> index_;  // lower-case "section\nkey"
 };
 
 // "Music12", "File3" or "File3Sound": a path key of the source, never copied into a package.
@@ -157,7 +168,7 @@ std::vector<Source> SourcesInReadingOrder(const ProfileReader& profile, const Ma
 
   const int imageCount = profile.ReadInteger("Picture", "ImageCount", 0);
   if (imageCount > kMaxImageCount)
-    std::fprintf(stderr, "morvale-pack: ImageCount is %d; the player shows only the first %d pictures, "
+    std::fprintf(stderr, "morvale-pack: ImageCount is %d; a package holds at most %d pictures, "
                  "so only those are stored\n", imageCount, kMaxImageCount);
   for (int i = 0; i < static_cast<int>(m.Pictures.size()); ++i) {
     const ManifestPicture& p = m.Pictures[static_cast<std::size_t>(i)];
@@ -225,7 +236,6 @@ int Build(const std::vector<std::string>& args) {
         manifest.Set(section, key, profile.ReadString(section, key, ""));
 
   std::vector<Source> files = SourcesInReadingOrder(profile, source);
-  std::int64_t total = 0;
   for (Source& f : files) {
     fs::path p = fs::path(f.path).is_absolute() ? fs::path(f.path) : base / f.path;
     f.path = p.string();
@@ -235,7 +245,6 @@ int Build(const std::vector<std::string>& args) {
     const std::uintmax_t size = fs::file_size(p);
     if (size == 0) throw std::runtime_error(f.path + " is empty; a stored file needs at least one byte");
     if (size > 0x7FFFFFFF) throw std::runtime_error(f.path + " is larger than 2 GiB");
-    total += static_cast<std::int64_t>(size);
     manifest.Set(f.section, f.sizeKey, std::to_string(size));
     if (!f.typeKey.empty()) {
       const std::string type = FileExtension(f.path);
@@ -258,10 +267,10 @@ int Build(const std::vector<std::string>& args) {
 
   const std::string text = manifest.Text();
   std::error_code ec;
-  const std::int64_t playerSize = bare ? 0 : static_cast<std::int64_t>(fs::file_size(player, ec));
+  // The reader's offsets are 64-bit, so the whole may pass 4 GiB; each stored file stays below
+  // 2 GiB, since its size key is a 32-bit number.
+  if (!bare) (void)fs::file_size(player, ec);
   if (ec) throw std::runtime_error("cannot read the player " + player + ": " + ec.message());
-  if (playerSize + total + static_cast<std::int64_t>(text.size()) + 8 > 0x7FFFFFFF)
-    throw std::runtime_error("the screen saver would reach 2 GiB, more than its offsets can address");
 
   const std::string partPath = outPath + ".part";
   {

@@ -80,7 +80,7 @@ const std::vector<SourceKey>& SourceKeys() {
       {"CustomizeSettingDlg", "TxtFile", "text file shown as the dialog's readme", "(none)"},
       {"CustomizePreviewDlg", "PreviewImage", "picture file drawn in the control panel's small preview", "(none: a built-in picture)"},
       {"CustomizePreviewDlg", "PreviewLink", "an address that belongs to the preview (not opened on Linux)", "(empty)"},
-      {"Picture", "ImageCount", "how many pictures the show has: File0 to File(ImageCount-1), at most 99", "0"},
+      {"Picture", "ImageCount", "how many pictures the show has: File0 to File(ImageCount-1), at most 10000 (a player that knows only 99 shows the first 99)", "0"},
       {"Picture", "ShowImageRandomly", "1: pictures in random order; 0: in number order", "1"},
       {"Picture", "ClearOldImage", "1: the screen is cleared to the background before each picture", "0"},
       {"Pictures", "File#", "picture file number # (JPEG, PNG, WebP, GIF or BMP)", "(none)"},
