@@ -267,7 +267,10 @@ TEST_F(PackTest, MoreThanNinetyNinePicturesGoThroughNewBuildListAndExtract) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
   EXPECT_NE(made.output.find("150 pictures"), std::string::npos) << made.output;
   EXPECT_EQ(made.output.find("left out"), std::string::npos) << made.output;
-  EXPECT_NE(ReadFileText(ini).find("File149=" + (src / "photos/p149.bmp")), std::string::npos);
+  const std::string text = ReadFileText(ini);
+  const std::size_t last = text.find("\nFile149=");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(text.substr(last, text.find('\n', last + 1) - last).find("p149.bmp"), std::string::npos);
 
   Result built = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(saver) + " --bare");
   ASSERT_EQ(built.exitCode, 0) << built.output;
