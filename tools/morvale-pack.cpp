@@ -38,7 +38,7 @@ const char* kHelp = R"(Usage:
   morvale-pack --help
 
 new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders that the show can
-         show (JPEG, PNG, WebP, GIF and BMP, told by content; at most 99), each fitted to the
+         show (JPEG, PNG, WebP, GIF and BMP, told by content; at most 10000), each fitted to the
          screen keeping its aspect for 6 seconds and brought in by a random transition of a
          gentle set, every key under a comment saying what it does. Every file left out is
          named with the reason ("empty", "cut short", "not a picture", ...); a picture whose
@@ -131,14 +131,12 @@ int Build(const std::vector<std::string>& args) {
   const pack::BuildPlan plan = pack::PlanBuild(profile, fs::absolute(sourcePath).parent_path().string(), options);
   ReportFindings(sourcePath, plan.findings);
 
-  std::int64_t total = 0;
-  for (const pack::StoredSource& f : plan.files) total += f.size;
   const std::string& text = plan.manifest;
   std::error_code ec;
-  const std::int64_t playerSize = bare ? 0 : static_cast<std::int64_t>(fs::file_size(player, ec));
+  // The reader's offsets are 64-bit, so the whole may pass 4 GiB; each stored file stays below
+  // 2 GiB, since its size key is a 32-bit number.
+  if (!bare) (void)fs::file_size(player, ec);
   if (ec) throw std::runtime_error("cannot read the player " + player + ": " + ec.message());
-  if (playerSize + total + static_cast<std::int64_t>(text.size()) + 8 > 0x7FFFFFFF)
-    throw std::runtime_error("the screen saver would reach 2 GiB, more than its offsets can address");
 
   const std::string partPath = outPath + ".part";
   {

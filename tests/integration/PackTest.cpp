@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BmpWriter.h"
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
@@ -328,6 +329,36 @@ TEST_F(PackTest, TheRecipeWorksOnAMessyFolder) {
     EXPECT_NE(namedText.find(expected), std::string::npos) << expected;
   EXPECT_EQ(RunCommand(kPack + " new " + Quote(src / "Harbour") + " " + Quote(out / "bad.ini") + " --order size").exitCode, 2);
   EXPECT_EQ(RunCommand(kPack + " new " + Quote(src / "Harbour") + " " + Quote(out / "bad.ini") + " --website ann.example.org").exitCode, 1);
+}
+
+// A folder of 150 photos: new, build, list and extract take them all, past the 99 that a
+// classic player reads.
+TEST_F(PackTest, MoreThanNinetyNinePicturesGoThroughNewBuildListAndExtract) {
+  const std::string photo = ReadFileText(test::WriteSolidBmp(src / "one.bmp", 4, 3, 0x336699));
+  for (int i = 0; i < 150; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photos/p%03d.bmp", i);
+    src.Write(name, photo);
+  }
+  const std::string ini = out / "show.ini", saver = out / "show.scr";
+  Result made = RunCommand(kPack + " new " + Quote(src / "photos") + " " + Quote(ini));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_NE(made.output.find("150 pictures"), std::string::npos) << made.output;
+  EXPECT_EQ(made.output.find("left out"), std::string::npos) << made.output;
+  const std::string text = ReadFileText(ini);
+  const std::size_t last = text.find("\nFile149=");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(text.substr(last, text.find('\n', last + 1) - last).find("p149.bmp"), std::string::npos);
+
+  Result built = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(saver) + " --bare");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  EXPECT_NE(built.output.find("150 stored files"), std::string::npos) << built.output;
+  Result listed = RunCommand(kPack + " list " + Quote(saver));
+  EXPECT_NE(listed.output.find("Pictures: 150 "), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("(File149DiskSize)"), std::string::npos) << listed.output;
+  Result extracted = RunCommand(kPack + " extract " + Quote(saver) + " " + Quote(out / "x"));
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+  EXPECT_EQ(ReadFileText(out / "x/pictures/Picture149.bmp"), photo);
 }
 
 TEST_F(PackTest, ListAndExtractRefuseWhatIsNoSoundPackage) {

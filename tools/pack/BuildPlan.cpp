@@ -203,7 +203,7 @@ BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, con
   std::vector<Named> pictures = NumberedEntries(source, "Pictures", "File#", 0, imageCount);
   if (pictures.size() > std::size_t(kMaxImageCount)) {
     plan.findings.warnings.push_back(
-        {source.LineOf("Picture", "ImageCount"), "the player shows at most " + std::to_string(kMaxImageCount) +
+        {source.LineOf("Picture", "ImageCount"), "a package holds at most " + std::to_string(kMaxImageCount) +
                                                      " pictures, so only the first " + std::to_string(kMaxImageCount) +
                                                      " are stored; " + pictures[kMaxImageCount].key + " and later are left out"});
     pictures.resize(kMaxImageCount);

@@ -15,22 +15,31 @@ bool Same(const std::string& a, const std::string& b) {
          });
 }
 
-}  // namespace
-
-void ManifestWriter::Section(const std::string& section) {
-  if (std::none_of(sections_.begin(), sections_.end(), [&](const auto& x) { return Same(x.first, section); }))
-    sections_.push_back({section, {}});
+std::string Lower(std::string text) {
+  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return text;
 }
 
+}  // namespace
+
+std::size_t ManifestWriter::SectionIndex(const std::string& section) {
+  const auto s = std::find_if(sections_.begin(), sections_.end(), [&](const auto& x) { return Same(x.first, section); });
+  if (s != sections_.end()) return std::size_t(s - sections_.begin());
+  sections_.push_back({section, {}});
+  return sections_.size() - 1;
+}
+
+void ManifestWriter::Section(const std::string& section) { SectionIndex(section); }
+
 void ManifestWriter::Set(const std::string& section, const std::string& key, const std::string& value) {
-  Section(section);
-  auto s = std::find_if(sections_.begin(), sections_.end(), [&](const auto& x) { return Same(x.first, section); });
-  for (auto& kv : s->second)
-    if (Same(kv.first, key)) {
-      kv.second = value;
-      return;
-    }
-  s->second.push_back({key, value});
+  const auto [at, added] = index_.try_emplace(Lower(section) + "\n" + Lower(key), Place{0, 0});
+  if (!added) {
+    sections_[at->second.section].second[at->second.key].second = value;
+    return;
+  }
+  const std::size_t s = SectionIndex(section);
+  sections_[s].second.push_back({key, value});
+  at->second = Place{s, sections_[s].second.size() - 1};
 }
 
 std::string ManifestWriter::Text() const {

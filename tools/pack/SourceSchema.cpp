@@ -110,7 +110,7 @@ const std::vector<SourceKey>& SourceKeys() {
       {"CustomizeSettingDlg", "TxtFile", "text file shown as the dialog's readme", "(none)", Fil},
       {"CustomizePreviewDlg", "PreviewImage", "picture file drawn in the control panel's small preview", "(none: a built-in picture)", Fil},
       {"CustomizePreviewDlg", "PreviewLink", "an address that belongs to the preview (not opened on Linux)", "(empty)", Txt},
-      {"Picture", "ImageCount", "the pictures are the File entries numbered below it, gaps skipped (at most 99 shown)", "0", Int(0, kMax32)},
+      {"Picture", "ImageCount", "the pictures are the File entries numbered below it, gaps skipped (at most 10000; a player that knows only 99 shows the first 99)", "0", Int(0, kMax32)},
       {"Picture", "ShowImageRandomly", "1: pictures in random order; 0: in number order", "1", Bool},
       {"Picture", "ClearOldImage", "1: the screen is cleared to the background before each picture", "0", Bool},
       {"Pictures", "File#", "picture file number # (JPEG, PNG, WebP, GIF or BMP)", "(none)", Fil},
