@@ -352,7 +352,8 @@ TEST_F(PackTest, MoreThanNinetyNinePicturesGoThroughNewBuildListAndExtract) {
 
   Result built = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(saver) + " --bare");
   ASSERT_EQ(built.exitCode, 0) << built.output;
-  EXPECT_NE(built.output.find("150 stored files"), std::string::npos) << built.output;
+  // The 150 pictures and the preview image new made from the first.
+  EXPECT_NE(built.output.find("151 stored files"), std::string::npos) << built.output;
   Result listed = RunCommand(kPack + " list " + Quote(saver));
   EXPECT_NE(listed.output.find("Pictures: 150 "), std::string::npos) << listed.output;
   EXPECT_NE(listed.output.find("(File149DiskSize)"), std::string::npos) << listed.output;
