@@ -32,12 +32,7 @@ bool SameName(std::string_view a, std::string_view b) {
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-std::string ValueAsRead(std::string_view raw) {
-  std::string_view v = Trim(raw);
-  if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-  if (v.size() > kMaxProfileValueLength) v = v.substr(0, kMaxProfileValueLength);
-  return std::string(v);
-}
+std::string ValueAsRead(std::string_view raw) { return ProfileValueAsRead(raw); }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -58,27 +53,8 @@ std::optional<std::int32_t> ParseHex(std::string_view digits) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
-// One line of a profile text, split into what the parser and the writer need.
-struct Line {
-  enum Kind { Other, Header, Pair } kind = Other;
-  std::string_view name;   // section name or key, trimmed
-  std::string_view value;  // raw text after "="
-};
-
-Line SplitLine(std::string_view line) {
-  std::string_view t = Trim(line);
-  if (t.empty() || t.front() == ';') return {};
-  if (t.front() == '[') {
-    std::size_t close = t.find(']');
-    if (close == std::string_view::npos) return {};
-    return {Line::Header, Trim(t.substr(1, close - 1)), {}};
-  }
-  std::size_t eq = t.find('=');
-  if (eq == std::string_view::npos) return {};
-  std::string_view key = Trim(t.substr(0, eq));
-  if (key.empty()) return {};
-  return {Line::Pair, key, t.substr(eq + 1)};
-}
+using Line = ProfileLine;
+Line SplitLine(std::string_view line) { return SplitProfileLine(line); }
 
 // Calls fn(line) for each line of text, without its line end.
 template <typename Fn>
@@ -119,6 +95,28 @@ std::optional<std::string> ReadProfileFile(const std::string& path, FileStamp* s
 }
 
 }  // namespace
+
+std::string ProfileValueAsRead(std::string_view raw) {
+  std::string_view v = Trim(raw);
+  if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+  if (v.size() > kMaxProfileValueLength) v = v.substr(0, kMaxProfileValueLength);
+  return std::string(v);
+}
+
+ProfileLine SplitProfileLine(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';') return {};
+  if (t.front() == '[') {
+    std::size_t close = t.find(']');
+    if (close == std::string_view::npos) return {};
+    return {ProfileLine::Header, Trim(t.substr(1, close - 1)), {}};
+  }
+  std::size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return {};
+  std::string_view key = Trim(t.substr(0, eq));
+  if (key.empty()) return {};
+  return {ProfileLine::Pair, key, t.substr(eq + 1)};
+}
 
 std::optional<std::int32_t> ParseProfileInteger(std::string_view text) {
   if (text.empty()) return std::nullopt;

@@ -26,6 +26,18 @@ std::optional<std::int32_t> ParseProfileInteger(std::string_view text);
 // blanks at either end or is itself wrapped in quotes.
 std::string FormatProfileValue(std::string_view value);
 
+// One line of profile text as the reader sees it: a section header, a key with its raw value,
+// or anything else (a comment, a blank line). Names are trimmed.
+struct ProfileLine {
+  enum Kind { Other, Header, Pair } kind = Other;
+  std::string_view name;   // section name or key
+  std::string_view value;  // raw text after "="
+};
+ProfileLine SplitProfileLine(std::string_view line);
+// A raw value as a read gives it: blanks around and one pair of surrounding quotes removed, cut
+// at kMaxProfileValueLength.
+std::string ProfileValueAsRead(std::string_view raw);
+
 // Everything that can answer profile reads: a file on disk or text in memory.
 class ProfileReader {
  public:

@@ -19,9 +19,10 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/ImageFile.h"
-#include "tools/pack/BuildPlan.h"
+#include "authoring/BuildPlan.h"
+#include "authoring/PackageWriter.h"
 #include "tools/pack/NewSource.h"
-#include "tools/pack/SourceCheck.h"
+#include "authoring/SourceCheck.h"
 
 namespace fs = std::filesystem;
 using namespace morvale;
@@ -99,13 +100,6 @@ void ReportFindings(const std::string& sourcePath, const pack::SourceFindings& f
                              "; nothing was written");
 }
 
-void AppendFile(std::ofstream& out, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  out << in.rdbuf();
-  if (!out) throw std::runtime_error("cannot write the output while copying " + path);
-}
-
 std::string DefaultPlayer() {
   return (fs::path(PackageFilePath("")).parent_path() / "morvalesaver").string();
 }
@@ -131,34 +125,8 @@ int Build(const std::vector<std::string>& args) {
   const pack::BuildPlan plan = pack::PlanBuild(profile, fs::absolute(sourcePath).parent_path().string(), options);
   ReportFindings(sourcePath, plan.findings);
 
-  const std::string& text = plan.manifest;
-  std::error_code ec;
-  // The reader's offsets are 64-bit, so the whole may pass 4 GiB; each stored file stays below
-  // 2 GiB, since its size key is a 32-bit number.
-  if (!bare) (void)fs::file_size(player, ec);
-  if (ec) throw std::runtime_error("cannot read the player " + player + ": " + ec.message());
-
-  const std::string partPath = outPath + ".part";
-  {
-    std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error("cannot create " + partPath);
-    try {
-      if (!bare) AppendFile(out, player);
-      for (auto f = plan.files.rbegin(); f != plan.files.rend(); ++f) AppendFile(out, f->path);
-      out << text;
-      const std::int32_t trailer[2] = {static_cast<std::int32_t>(text.size()), 1};
-      for (std::int32_t v : trailer)
-        for (int b = 0; b < 4; ++b) out.put(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * b)) & 0xFF));
-      out.close();
-      if (!out) throw std::runtime_error("cannot write " + partPath);
-    } catch (...) {
-      fs::remove(partPath, ec);
-      throw;
-    }
-  }
-  fs::permissions(partPath, bare ? fs::perms(0644) : fs::perms(0755), ec);
-  fs::rename(partPath, outPath);
-  std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), plan.files.size(), text.size(),
+  pack::WritePackage(plan, {outPath, bare ? std::string() : player});
+  std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), plan.files.size(), plan.manifest.size(),
               bare ? ", no player" : "");
   return 0;
 }

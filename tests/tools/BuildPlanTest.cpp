@@ -12,7 +12,7 @@
 #include "support/PngWebpFixtures.h"
 #include "support/ScratchDirectory.h"
 #include "tools/FindingTexts.h"
-#include "tools/pack/BuildPlan.h"
+#include "authoring/BuildPlan.h"
 
 namespace morvale::pack {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/pack/SourceCheck.h"
+#include "authoring/SourceCheck.h"
 
 namespace morvale::pack {
 

@@ -10,9 +10,9 @@
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
 #include "support/ScratchDirectory.h"
-#include "tools/pack/NaturalOrder.h"
-#include "tools/pack/PhotoFolder.h"
-#include "tools/pack/PictureCheck.h"
+#include "authoring/NaturalOrder.h"
+#include "authoring/PhotoFolder.h"
+#include "authoring/PictureCheck.h"
 
 namespace morvale::pack {
 namespace {

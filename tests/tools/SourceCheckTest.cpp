@@ -6,8 +6,8 @@
 
 #include "package/Manifest.h"
 #include "tools/FindingTexts.h"
-#include "tools/pack/SourceCheck.h"
-#include "tools/pack/SourceSchema.h"
+#include "authoring/SourceCheck.h"
+#include "authoring/SourceSchema.h"
 
 namespace morvale::pack {
 namespace {

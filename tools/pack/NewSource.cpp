@@ -12,16 +12,15 @@
 #include "platform/IniFile.h"
 #include "platform/WebAddress.h"
 #include "stage/StyleCatalogue.h"
-#include "tools/pack/PreviewPicture.h"
-#include "tools/pack/SourceSchema.h"
+#include "authoring/PreviewPicture.h"
+#include "authoring/NewShowDefaults.h"
+#include "authoring/SourceSchema.h"
 
 namespace morvale::pack {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kSceneSeconds = 6;
 
 // The source text, key by key, each under its meaning from the schema.
 class SourceText {
@@ -50,12 +49,6 @@ std::string PathFrom(const fs::path& sourceDir, const fs::path& file) {
 }
 
 }  // namespace
-
-const std::vector<int>& PleasantStyles() {
-  static const std::vector<int> styles = {3,  4,  5,  6,  11, 12, 20, 21, 22,  23,  28,  53,  54,
-                                          58, 59, 69, 70, 84, 85, 110, 111, 112, 113, 118};
-  return styles;
-}
 
 std::string PreviewImagePath(const std::string& sourcePath) {
   fs::path p(sourcePath);
@@ -125,7 +118,7 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
     if (!pictures[i].misnamed.empty()) s.Comment(pictures[i].misnamed);
     s.Key("Pictures", PictureKey(n, ""), PathFrom(sourceDir, pictures[i].path));
     s.Key("Pictures", PictureKey(n, "Size"), "3");
-    s.Key("Pictures", PictureKey(n, "SceneDuration"), std::to_string(kSceneSeconds));
+    s.Key("Pictures", PictureKey(n, "SceneDuration"), std::to_string(kNewSceneSeconds));
     s.Key("Pictures", PictureKey(n, "TransitionMode"), "-1");
     s.Key("Pictures", PictureKey(n, "ShowCaption"), options.captions ? "1" : "0");
     if (options.captions) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/NewShowDefaults.h"
 #include "raster/Bitmap.h"
-#include "tools/pack/PhotoFolder.h"
+#include "authoring/PhotoFolder.h"
 
 namespace morvale::pack {
 
@@ -28,10 +29,6 @@ struct NewSourceResult {
   int pictures = 0, music = 0;
   std::vector<std::string> notes;  // files left out and why, files stored as another type
 };
-
-// The transition styles a new source lets the show draw at random: soft reveals, slides,
-// curves, circles, diagonals and the fade.
-const std::vector<int>& PleasantStyles();
 
 // The file the preview image of the source at sourcePath goes to: "harbour.ini" gives
 // "harbour-preview.png" beside it.

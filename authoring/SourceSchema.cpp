@@ -1,4 +1,4 @@
-#include "tools/pack/SourceSchema.h"
+#include "authoring/SourceSchema.h"
 
 #include <algorithm>
 #include <cctype>

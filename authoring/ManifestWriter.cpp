@@ -1,4 +1,4 @@
-#include "tools/pack/ManifestWriter.h"
+#include "authoring/ManifestWriter.h"
 
 #include <algorithm>
 #include <cctype>

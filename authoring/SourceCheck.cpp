@@ -1,9 +1,9 @@
-#include "tools/pack/SourceCheck.h"
+#include "authoring/SourceCheck.h"
 
 #include <algorithm>
 
 #include "package/Manifest.h"
-#include "tools/pack/SourceSchema.h"
+#include "authoring/SourceSchema.h"
 
 namespace morvale::pack {
 

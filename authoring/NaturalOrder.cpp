@@ -1,4 +1,4 @@
-#include "tools/pack/NaturalOrder.h"
+#include "authoring/NaturalOrder.h"
 
 #include <cctype>
 

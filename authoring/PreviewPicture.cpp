@@ -1,4 +1,4 @@
-#include "tools/pack/PreviewPicture.h"
+#include "authoring/PreviewPicture.h"
 
 #include <algorithm>
 #include <vector>
@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "raster/Picture.h"
 #include "raster/PictureFormats.h"
+#include "raster/Raster.h"
 
 namespace morvale::pack {
 
@@ -39,22 +40,35 @@ void AverageInto(const Bitmap& src, Bitmap& dest, int left, int top, int width, 
 
 }  // namespace
 
-Bitmap PreviewPicture(const std::string& path) {
+Picture LoadPictureByContent(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   const std::size_t headSize = std::min(bytes.size(), kPictureHeadBytes);
   const PictureFormat* format = PictureFormatOfContent(ImageBytes(bytes.data(), headSize));
-  const Picture picture = Picture::Decode(bytes, format ? format->extensions.front() : path.c_str());
+  return Picture::Decode(bytes, format ? format->extensions.front() : path.c_str());
+}
+
+Bitmap FittedPicture(const std::string& path, int maxWidth, int maxHeight) {
+  const Picture picture = LoadPictureByContent(path);
   const Bitmap& image = picture.Image();
   // The largest size of the picture's aspect that fits, never larger than the picture.
-  int width = kPreviewWidth, height = int(std::int64_t(image.Height()) * kPreviewWidth / image.Width());
-  if (height > kPreviewHeight) {
-    height = kPreviewHeight;
-    width = int(std::int64_t(image.Width()) * kPreviewHeight / image.Height());
+  int width = maxWidth, height = int(std::int64_t(image.Height()) * maxWidth / image.Width());
+  if (height > maxHeight) {
+    height = maxHeight;
+    width = int(std::int64_t(image.Width()) * maxHeight / image.Height());
   }
-  width = std::clamp(std::min(width, image.Width()), 1, kPreviewWidth);
-  height = std::clamp(std::min(height, image.Height()), 1, kPreviewHeight);
+  width = std::clamp(std::min(width, image.Width()), 1, maxWidth);
+  height = std::clamp(std::min(height, image.Height()), 1, maxHeight);
+  Bitmap out(width, height);
+  AverageInto(image, out, 0, 0, width, height);
+  return out;
+}
+
+Bitmap PreviewPicture(const std::string& path) {
+  const Bitmap fitted = FittedPicture(path, kPreviewWidth, kPreviewHeight);
   Bitmap out(kPreviewWidth, kPreviewHeight);
-  AverageInto(image, out, (kPreviewWidth - width) / 2, (kPreviewHeight - height) / 2, width, height);
+  const int left = (kPreviewWidth - fitted.Width()) / 2, top = (kPreviewHeight - fitted.Height()) / 2;
+  CopyRect(out, {left, top, left + fitted.Width(), top + fitted.Height()}, fitted,
+           {0, 0, fitted.Width(), fitted.Height()});
   return out;
 }
 

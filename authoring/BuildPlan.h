@@ -3,18 +3,30 @@
 // each tied to its line, the files to store in the package's reading order, and the manifest
 // for the player. Numbered entries may have gaps (File0, File1, File5 are three pictures); the
 // manifest numbers them densely from 0 (pictures) and 1 (music files), as the player reads.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "tools/pack/SourceCheck.h"
+#include "authoring/SourceCheck.h"
 
 namespace morvale::pack {
 
 struct BuildOptions {
   bool allowEmpty = false;      // a show without pictures is what was meant
   bool skipUnreadable = false;  // a scene's picture that does not decode is left out, not an error
+  // Called before each scene's picture is looked at (decoding them takes most of a plan's
+  // time), with how many were and how many there are; it may throw (BuildCancelled) to stop.
+  std::function<void(std::size_t done, std::size_t total)> onPicture;
+};
+
+// What a build stopped by the person throws; nothing is left of it on disk.
+class BuildCancelled : public std::runtime_error {
+ public:
+  BuildCancelled() : std::runtime_error("the build was cancelled") {}
 };
 
 struct StoredSource {

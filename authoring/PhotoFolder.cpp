@@ -1,4 +1,4 @@
-#include "tools/pack/PhotoFolder.h"
+#include "authoring/PhotoFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,8 +6,8 @@
 
 #include "platform/FileSystem.h"
 #include "raster/decoders/ExifOrientation.h"
-#include "tools/pack/NaturalOrder.h"
-#include "tools/pack/PictureCheck.h"
+#include "authoring/NaturalOrder.h"
+#include "authoring/PictureCheck.h"
 
 namespace morvale::pack {
 
@@ -74,6 +74,8 @@ fs::file_time_type Modified(const fs::path& path) {
   return ec ? fs::file_time_type::min() : t;
 }
 
+}  // namespace
+
 void SortByTime(std::vector<FoundPicture>& pictures, PhotoOrder order) {
   struct Keyed {
     bool hasDate;
@@ -95,6 +97,8 @@ void SortByTime(std::vector<FoundPicture>& pictures, PhotoOrder order) {
   pictures.clear();
   for (Keyed& k : keyed) pictures.push_back(std::move(k.picture));
 }
+
+namespace {
 
 bool IsMusicName(const std::string& name) {
   std::string ext = FileExtension(name);

@@ -1,4 +1,4 @@
-#include "tools/pack/PictureCheck.h"
+#include "authoring/PictureCheck.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "tools/pack/BuildPlan.h"
+#include "authoring/BuildPlan.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,9 +10,9 @@
 #include "platform/FileSystem.h"
 #include "raster/Picture.h"
 #include "raster/PictureFormats.h"
-#include "tools/pack/ManifestWriter.h"
-#include "tools/pack/PictureCheck.h"
-#include "tools/pack/SourceSchema.h"
+#include "authoring/ManifestWriter.h"
+#include "authoring/PictureCheck.h"
+#include "authoring/SourceSchema.h"
 
 namespace morvale::pack {
 
@@ -216,7 +216,9 @@ BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, con
       pictureKeys[m->number].push_back({m->key, source.ReadString("Pictures", key, "")});
   }
   int shown = 0;
-  for (const Named& picture : pictures) {
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const Named& picture = pictures[i];
+    if (options.onPicture) options.onPicture(i, pictures.size());
     const std::size_t mark = planner.Mark();
     if (!planner.Store(picture, "Pictures", PictureKey(shown, "DiskSize"), PictureKey(shown, "Type"), Decode::Require))
       continue;

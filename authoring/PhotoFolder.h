@@ -28,6 +28,10 @@ struct FolderScan {
 // std::runtime_error when dir is not a folder or cannot be read.
 FolderScan FindPictures(const std::string& dir, bool subfolders, PhotoOrder order);
 
+// Puts pictures in the order of PhotoOrder::Taken or PhotoOrder::Modified; pictures of equal
+// times keep their order.
+void SortByTime(std::vector<FoundPicture>& pictures, PhotoOrder order);
+
 // The files of dir whose names say music, in the walk order above.
 std::vector<std::filesystem::path> FindMusic(const std::string& dir, bool subfolders, std::vector<std::string>& notes);
 
