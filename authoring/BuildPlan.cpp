@@ -164,7 +164,8 @@ bool NumberedPictureKey(const std::optional<KeyMatch>& m) {
 
 }  // namespace
 
-BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, const BuildOptions& options) {
+BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, const BuildOptions& options,
+                    const PlanProgress& onPicture) {
   BuildPlan plan;
   plan.findings = CheckSource(source, options.allowEmpty);
   Planner planner(source, sourceDir, options, plan);
@@ -218,7 +219,7 @@ BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, con
   int shown = 0;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const Named& picture = pictures[i];
-    if (options.onPicture) options.onPicture(i, pictures.size());
+    if (onPicture) onPicture(i, pictures.size());
     const std::size_t mark = planner.Mark();
     if (!planner.Store(picture, "Pictures", PictureKey(shown, "DiskSize"), PictureKey(shown, "Type"), Decode::Require))
       continue;

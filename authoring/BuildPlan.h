@@ -18,10 +18,11 @@ namespace morvale::pack {
 struct BuildOptions {
   bool allowEmpty = false;      // a show without pictures is what was meant
   bool skipUnreadable = false;  // a scene's picture that does not decode is left out, not an error
-  // Called before each scene's picture is looked at (decoding them takes most of a plan's
-  // time), with how many were and how many there are; it may throw (BuildCancelled) to stop.
-  std::function<void(std::size_t done, std::size_t total)> onPicture;
 };
+
+// Called before each scene's picture is looked at (decoding them takes most of a plan's time),
+// with how many were and how many there are; it may throw (BuildCancelled) to stop.
+using PlanProgress = std::function<void(std::size_t done, std::size_t total)>;
 
 // What a build stopped by the person throws; nothing is left of it on disk.
 class BuildCancelled : public std::runtime_error {
@@ -41,6 +42,7 @@ struct BuildPlan {
 };
 
 // sourceDir: the folder relative paths are taken from.
-BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, const BuildOptions& options);
+BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, const BuildOptions& options,
+                    const PlanProgress& onPicture = {});
 
 }  // namespace morvale::pack

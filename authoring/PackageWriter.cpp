@@ -17,7 +17,7 @@ class Writer {
   Writer(File& out, std::int64_t total, const WriteProgress& progress, const std::atomic<bool>* cancel)
       : out_(out), total_(total), progress_(progress), cancel_(cancel) {}
 
-  void Append(const std::string& path) {
+  void AppendFile(const std::string& path) {
     const File in = File::OpenForReading(path);
     const std::int64_t size = in.Size();
     for (std::int64_t at = 0; at < size; at += kPiece) {
@@ -27,7 +27,7 @@ class Writer {
       Advance(n);
     }
   }
-  void Append(std::string_view bytes) {
+  void AppendBytes(std::string_view bytes) {
     CheckCancel();
     out_.Write(bytes);
     Advance(std::int64_t(bytes.size()));
@@ -74,11 +74,11 @@ void WritePackage(const BuildPlan& plan, const PackageTarget& target, const Writ
   File out = File::Create(partPath, 0600);
   try {
     Writer writer(out, total, progress, cancel);
-    if (!bare) writer.Append(target.playerPath);
+    if (!bare) writer.AppendFile(target.playerPath);
     // The package is read backwards from its trailer, so the first file in reading order goes last.
-    for (auto f = plan.files.rbegin(); f != plan.files.rend(); ++f) writer.Append(f->path);
-    writer.Append(plan.manifest);
-    writer.Append(Trailer(plan.manifest.size()));
+    for (auto f = plan.files.rbegin(); f != plan.files.rend(); ++f) writer.AppendFile(f->path);
+    writer.AppendBytes(plan.manifest);
+    writer.AppendBytes(Trailer(plan.manifest.size()));
     out.SetPermissions(bare ? 0644 : 0755);
     out.Close();
     if (cancel && cancel->load()) throw BuildCancelled();

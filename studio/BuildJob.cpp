@@ -24,13 +24,12 @@ bool BuildJob::Start(BuildRequest request, std::function<void(double, const std:
   work_.Push([this, request = std::move(request), report, onDone, cancel = cancel_]() -> std::function<void()> {
     BuildOutcome outcome;
     try {
-      pack::BuildOptions options;
-      options.onPicture = [&](std::size_t done, std::size_t total) {
+      const auto onPicture = [&](std::size_t done, std::size_t total) {
         if (cancel->load()) throw pack::BuildCancelled();
         report(kPlanShare * double(done) / double(total),
                "Looking at picture " + std::to_string(done + 1) + " of " + std::to_string(total));
       };
-      const pack::BuildPlan plan = pack::PlanBuild(ProfileText(request.sourceText), request.folder, options);
+      const pack::BuildPlan plan = pack::PlanBuild(ProfileText(request.sourceText), request.folder, {}, onPicture);
       outcome.findings = plan.findings;
       if (!plan.findings.errors.empty()) {
         outcome.result = BuildOutcome::Stopped;
