@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // The folders that hold portable code, and the folders of platform/ that may call the OS.
 const char* const kPortableFolders[] = {"raster",  "package", "stage", "show", "settingform",
                                         "screensaver", "tools", "platform", "authoring", "studio"};
-const char* const kOsFolders[] = {"platform/posix", "platform/gtk", "platform/gst", "platform/win32"};
+const char* const kOsFolders[] = {"platform/posix", "platform/gtk", "platform/gst", "platform/win32",
+                                  "platform/gtkstudio"};
 
 // The header an #include line names, or "" for any other line.
 std::string IncludedHeader(std::string_view line) {
