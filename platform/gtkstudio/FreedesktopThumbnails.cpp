@@ -44,8 +44,13 @@ Bitmap FreedesktopThumbnails::Make(const std::string& path) {
   }
 
   Bitmap thumbnail;
-  if (Pixbuf scaled{gdk_pixbuf_new_from_file_at_scale(path.c_str(), studio::kThumbnailSize, studio::kThumbnailSize,
-                                                      TRUE, nullptr)}) {
+  // Never larger than the picture, as the cache's readers expect.
+  int width = 0, height = 0;
+  const bool small = gdk_pixbuf_get_file_info(path.c_str(), &width, &height) && width <= studio::kThumbnailSize &&
+                     height <= studio::kThumbnailSize;
+  if (Pixbuf scaled{small ? gdk_pixbuf_new_from_file(path.c_str(), nullptr)
+                          : gdk_pixbuf_new_from_file_at_scale(path.c_str(), studio::kThumbnailSize,
+                                                              studio::kThumbnailSize, TRUE, nullptr)}) {
     Pixbuf upright{gdk_pixbuf_apply_embedded_orientation(scaled.get())};
     thumbnail = BitmapFromPixbuf(upright ? upright.get() : scaled.get());
   } else {
