@@ -18,8 +18,9 @@ and bitmap pictures brought in through 128 transition styles, with captions,
 background music and per-picture sounds, a settings dialog and a preview.
 It runs full screen or as an xscreensaver module.
 .
-This package holds the player, morvale-pack (builds and inspects packages)
-and morvale-render (renders transition frames to pictures).")
+This package holds the player, MorvaleSaver Studio (makes a screen saver from
+photos in a window), morvale-pack (builds and inspects packages) and
+morvale-render (renders transition frames to pictures).")
 # The programs are stripped as they are built; their debug information stays in the build tree.
 set(CPACK_STRIP_FILES OFF)
 include(CPack)

@@ -1,4 +1,5 @@
-# What `cmake --install` puts in place (DESTDIR is honoured): the three programs in bin/, the
+# What `cmake --install` puts in place (DESTDIR is honoured): the four programs in bin/ (the
+# Studio with its desktop file and icon), the
 # player also where xscreensaver looks for its modules, the man pages, xscreensaver's settings
 # file for the module, and the copyright and changelog.
 include(GNUInstallDirs)
@@ -6,7 +7,7 @@ include(GNUInstallDirs)
 # Who answers for what is installed: the changelog and the Debian package name them.
 set(MORVALE_MAINTAINER "MorvaleSaver maintainers <maintainers@users.noreply.c-seed-2bb8734f.example>")
 
-install(TARGETS morvalesaver morvale-pack morvale-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS morvalesaver morvale-pack morvale-render morvale-studio RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # xscreensaver's modules live in libexec/xscreensaver (it puts that folder on its PATH); the
 # player there is a relative link to the one in bin/, so morvale-pack still finds it beside.
@@ -16,6 +17,11 @@ set(module_link ${CMAKE_BINARY_DIR}/install/xscreensaver/morvalesaver)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install/xscreensaver)
 file(CREATE_LINK ${player_from_modules} ${module_link} SYMBOLIC)
 install(FILES ${module_link} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+
+# The Studio in the desktop's menus, with its icon.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/desktop/morvale-studio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/dist/desktop/morvale-studio.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/xscreensaver/morvalesaver.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
@@ -30,7 +36,7 @@ function(morvale_compress source name)
     DEPENDS ${source} VERBATIM)
   set(compressed ${compressed} ${out}.gz PARENT_SCOPE)
 endfunction()
-foreach(program morvalesaver morvale-pack morvale-render)
+foreach(program morvalesaver morvale-pack morvale-render morvale-studio)
   morvale_compress(${CMAKE_SOURCE_DIR}/dist/man/${program}.1 ${program}.1)
   install(FILES ${CMAKE_BINARY_DIR}/install/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()

@@ -186,7 +186,6 @@ bool Studio::SaveTo(const std::string& path) {
   content_.document = std::move(moved.document);
   path_ = absolute;
   savedState_ = history_.State();
-  view_.ShowMessage("");
   Refresh();
   return true;
 }

@@ -551,6 +551,9 @@ GtkWidget* StudioWindow::BuildShowPage() {
 GtkWidget* StudioWindow::BuildProblemsPage() {
   problemsList_ = gtk_list_box_new();
   gtk_list_box_set_activate_on_single_click(GTK_LIST_BOX(problemsList_), TRUE);
+  GtkWidget* none = gtk_label_new("No problems: the screen saver can be built (Show, Build Screen Saver).");
+  gtk_widget_show(none);
+  gtk_list_box_set_placeholder(GTK_LIST_BOX(problemsList_), none);
   g_signal_connect(problemsList_, "row-activated", G_CALLBACK(+[](GtkListBox*, GtkListBoxRow* row, gpointer self) {
                      auto* w = static_cast<StudioWindow*>(self);
                      if (!w->studio_) return;

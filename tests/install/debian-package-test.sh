@@ -18,7 +18,7 @@ done
 
 ROOT=$SCRATCH/root
 dpkg -x "$deb" "$ROOT"
-for program in morvalesaver morvale-pack morvale-render; do
+for program in morvalesaver morvale-pack morvale-render morvale-studio; do
   "$ROOT/usr/bin/$program" --help >"$SCRATCH/help.txt" || fail "$program --help failed"
   grep -q "^Usage" "$SCRATCH/help.txt" || fail "$program --help prints no usage"
 done

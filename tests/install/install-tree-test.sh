@@ -11,12 +11,16 @@ DESTDIR=$ROOT cmake --install "$BUILD" --prefix /usr >"$SCRATCH/install.log" ||
 
 expected="usr/bin/morvale-pack
 usr/bin/morvale-render
+usr/bin/morvale-studio
 usr/bin/morvalesaver
 usr/libexec/xscreensaver/morvalesaver
+usr/share/applications/morvale-studio.desktop
 usr/share/doc/morvalesaver/changelog.gz
 usr/share/doc/morvalesaver/copyright
+usr/share/icons/hicolor/scalable/apps/morvale-studio.svg
 usr/share/man/man1/morvale-pack.1.gz
 usr/share/man/man1/morvale-render.1.gz
+usr/share/man/man1/morvale-studio.1.gz
 usr/share/man/man1/morvalesaver.1.gz
 usr/share/xscreensaver/config/morvalesaver.xml"
 actual=$(cd "$ROOT" && find . ! -type d | sed 's|^\./||' | sort)
@@ -32,7 +36,7 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 # Release builds: no debug information in the programs, a link to it beside the build's copy.
 if grep -Eq '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo|MinSizeRel)?$' "$BUILD/CMakeCache.txt" &&
    grep -q '^MORVALE_STRIP:BOOL=ON' "$BUILD/CMakeCache.txt"; then
-  for program in morvalesaver morvale-pack morvale-render; do
+  for program in morvalesaver morvale-pack morvale-render morvale-studio; do
     readelf -S "$ROOT/usr/bin/$program" | grep -q '\.debug_info' && fail "$program is not stripped"
     readelf --string-dump=.gnu_debuglink "$ROOT/usr/bin/$program" | grep -q "$program.debug" ||
       fail "$program has no debug link"
@@ -51,6 +55,16 @@ for page in "$ROOT"/usr/share/man/man1/*.1.gz; do
     zcat "$page" | sed 's/\\-/-/g; s/\\f[BIRP]//g' | grep -q -- "$option" || fail "$name.1 does not mention $option"
   done
 done
+
+# The Studio's menu entry starts the installed program with the icon installed beside it.
+desktop=$ROOT/usr/share/applications/morvale-studio.desktop
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "morvale-studio.desktop does not validate"
+fi
+grep -q '^Exec=morvale-studio' "$desktop" || fail "the desktop file does not start morvale-studio"
+[ -f "$ROOT/usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$desktop").svg" ] ||
+  fail "the desktop file names an icon that is not installed"
+xmllint --noout "$ROOT/usr/share/icons/hicolor/scalable/apps/morvale-studio.svg" || fail "the icon is not well-formed SVG"
 
 config=$ROOT/usr/share/xscreensaver/config/morvalesaver.xml
 xmllint --noout "$config" || fail "morvalesaver.xml is not well-formed XML"
