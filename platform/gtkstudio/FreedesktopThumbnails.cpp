@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "authoring/PreviewPicture.h"
-#include "platform/gtkstudio/PixbufBitmap.h"
+#include "platform/gtk/PixbufBitmap.h"
 
 namespace morvale {
 
@@ -63,7 +63,7 @@ Bitmap FreedesktopThumbnails::Make(const std::string& path) {
     const std::string uri = Owned(g_filename_to_uri(path.c_str(), nullptr, nullptr));
     const std::string part = cached + ".part" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()));
     const Pixbuf pb = PixbufFromBitmap(thumbnail);
-    if (gdk_pixbuf_save(pb.get(), part.c_str(), "png", nullptr, "tEXt::Thumb::URI", uri.c_str(), "tEXt::Thumb::MTime",
+    if (pb && gdk_pixbuf_save(pb.get(), part.c_str(), "png", nullptr, "tEXt::Thumb::URI", uri.c_str(), "tEXt::Thumb::MTime",
                         mtime.c_str(), nullptr)) {
       g_chmod(part.c_str(), 0600);
       if (g_rename(part.c_str(), cached.c_str()) != 0) g_unlink(part.c_str());

@@ -6,7 +6,7 @@
 #include "authoring/SourceSchema.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "platform/gtkstudio/PixbufBitmap.h"
+#include "platform/gtk/PixbufBitmap.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {
@@ -248,6 +248,7 @@ void StudioWindow::SetThumbnail(std::size_t index, const Bitmap& thumbnail) {
   GtkTreeIter it;
   if (!gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(store_), &it, nullptr, int(index))) return;
   const PixbufPtr pb = PixbufFromBitmap(thumbnail);
+  if (!pb) return;
   gtk_list_store_set(store_, &it, kThumbnail, pb.get(), -1);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/gtkstudio/PixbufBitmap.h"
+#include "platform/gtk/PixbufBitmap.h"
 
 namespace morvale {
 
@@ -20,6 +20,7 @@ Bitmap BitmapFromPixbuf(GdkPixbuf* pb) {
 
 PixbufPtr PixbufFromBitmap(const Bitmap& b) {
   PixbufPtr pb(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, b.Width(), b.Height()));
+  if (!pb) return pb;  // out of memory
   const int stride = gdk_pixbuf_get_rowstride(pb.get());
   guchar* pixels = gdk_pixbuf_get_pixels(pb.get());
   for (int y = 0; y < b.Height(); ++y) {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The Studio's figures: a folder of COUNT 24-megapixel JPEGs opened (hard links of one photo, so
+# the disk holds one; each is decoded and its thumbnail made as if it were its own) and the
+# preview pane looping a transition of a 4K picture at 640x360.
+#   bench/studio/measure.sh BUILD_DIR [COUNT]
+set -euo pipefail
+BUILD=${1:?BUILD_DIR}
+COUNT=${2:-1000}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+mkdir "$WORK/photos"
+# A photo-like 6000x4000 picture (noise over gradients, which JPEG cannot flatten).
+convert -size 6000x4000 gradient:'#3060a0-#e0c080' \( -size 6000x4000 xc: +noise Random -channel RGB -level 40%,60% \) \
+  -compose overlay -composite -quality 92 "$WORK/one.jpg"
+for i in $(seq -w 1 "$COUNT"); do ln "$WORK/one.jpg" "$WORK/photos/IMG_$i.jpg"; done
+convert -size 3840x2160 gradient:'#102040-#f0e0a0' -quality 92 "$WORK/old.jpg"
+convert -size 3840x2160 plasma:fractal -quality 92 "$WORK/new.jpg"
+echo "photo: $(stat -c %s "$WORK/one.jpg") bytes, 6000x4000; CPU: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores"
+XDG_CACHE_HOME=$WORK/cache XDG_RUNTIME_DIR=$WORK xvfb-run -a -s "-screen 0 1280x900x24" \
+  "$BUILD/morvale_studio_measure" "$WORK/photos" "$WORK/old.jpg" "$WORK/new.jpg"
