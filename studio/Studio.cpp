@@ -14,6 +14,7 @@
 #include "authoring/SourceSchema.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "stage/Composition.h"
 #include "stage/StyleCatalogue.h"
 #include "studio/PictureSettings.h"
 
@@ -91,7 +92,8 @@ Studio::Studio(StudioView& view, EventLoop& loop, TextRenderer* text, ThumbnailM
     : view_(view),
       loop_(loop),
       places_(std::move(places)),
-      preview_(loop, view.PreviewWindow(), text),
+      text_(text),
+      preview_(loop, view.PreviewWindow()),
       build_(loop),
       thumbnails_(loop, thumbnails, 2),
       looks_(loop, 1),
@@ -101,6 +103,7 @@ Studio::Studio(StudioView& view, EventLoop& loop, TextRenderer* text, ThumbnailM
     for (std::size_t i = 0; i < content_.pictures.size(); ++i)
       if (content_.pictures[i].path == path) view_.SetThumbnail(i, *thumbnail);
   };
+  preview_.OnSizeChanged = [this] { UpdatePreview(); };
   Reset(NewContent(), "");
 }
 
@@ -474,36 +477,80 @@ void Studio::ShowProblem(std::size_t index) {
 
 // ---- the preview ----
 
+namespace {
+
+// One of the preview's two pictures, taken to the worker that decodes and composes it.
+struct PreviewSide {
+  std::string path;  // "": the background alone
+  std::shared_ptr<const Picture> picture;
+  CompositionSettings settings;
+
+  void Load() {
+    if (path.empty() || picture) return;
+    try {
+      picture = std::make_shared<const Picture>(pack::LoadPictureByContent(path));
+    } catch (const std::exception&) {
+      picture = std::make_shared<const Picture>();  // drawn as the background alone
+    }
+  }
+  // Everything but the caption: that needs the text renderer, which lives on the window's thread.
+  Bitmap Compose(int width, int height) const {
+    CompositionSettings c = settings;
+    c.picture = picture.get();
+    c.showCaption = false;
+    Bitmap out(width, height);
+    ComposeTarget(out, c, nullptr);
+    return out;
+  }
+};
+
+}  // namespace
+
 void Studio::UpdatePreview() {
   ++previewRequest_;
+  decodes_.Clear();
   if (selection_.empty()) {
     preview_.Stop();
     return;
   }
   const std::size_t i = selection_.front();
-  std::vector<std::string> wanted;
-  if (i > 0) wanted.push_back(content_.pictures[i - 1].path);
-  wanted.push_back(content_.pictures[i].path);
-  std::vector<std::string> missing;
-  for (const std::string& p : wanted)
-    if (!decoded_.count(p)) missing.push_back(p);
-  if (missing.empty()) return ShowPreviewOf(i);
-  decodes_.Clear();
-  decodes_.Push([this, missing, request = previewRequest_, i]() -> std::function<void()> {
-    std::vector<std::pair<std::string, std::shared_ptr<const Picture>>> done;
-    for (const std::string& p : missing) {
-      try {
-        done.emplace_back(p, std::make_shared<const Picture>(pack::LoadPictureByContent(p)));
-      } catch (const std::exception&) {
-        done.emplace_back(p, std::make_shared<const Picture>());  // drawn as the background alone
+  const TColor background = TColor(ParseProfileInteger(ShowValue("Background", "BackgroundColor")).value_or(0));
+  const ManifestPicture shown = ReadPictureSettings(content_.pictures[i]);
+  PreviewSide before, after{content_.pictures[i].path, DecodedPicture(content_.pictures[i].path), CompositionFor(shown, background)};
+  if (i > 0) {
+    before = {content_.pictures[i - 1].path, DecodedPicture(content_.pictures[i - 1].path),
+              CompositionFor(ReadPictureSettings(content_.pictures[i - 1]), background)};
+  } else {
+    before.settings = CompositionFor(ManifestPicture{}, background);  // the first comes in over the background
+    before.settings.showCaption = false;
+  }
+  PreviewFrames frames;
+  if (shown.TransitionMode == -1) {
+    for (int style = 1; style < kStyleCount; ++style)
+      if (ParseProfileInteger(ShowValue("Transition", std::to_string(style))).value_or(1) != 0) frames.styles.push_back(style);
+  } else if (shown.TransitionMode >= 0 && shown.TransitionMode < kStyleCount) {
+    frames.styles = {shown.TransitionMode};
+  }
+  if (frames.styles.empty()) frames.styles = {0};
+  frames.step = std::clamp(int(ParseProfileInteger(ShowValue("Transition", "TransitionStep")).value_or(2)), 1, 100);
+
+  // Decoding a photo and scaling it to the pane take far longer than a frame: off the window's thread.
+  const int width = std::max(1, preview_.Width()), height = std::max(1, preview_.Height());
+  decodes_.Push([this, before, after, frames, width, height, request = previewRequest_]() mutable -> std::function<void()> {
+    before.Load();
+    after.Load();
+    frames.old = before.Compose(width, height);
+    frames.target = after.Compose(width, height);
+    return [this, before, after, frames = std::move(frames), request]() mutable {
+      for (const PreviewSide* side : {&before, &after}) {
+        if (side->path.empty()) continue;
+        if (decoded_.size() >= kDecodedKept && !decoded_.count(side->path)) decoded_.erase(decoded_.begin());
+        decoded_[side->path] = side->picture;
       }
-    }
-    return [this, done = std::move(done), request, i] {
-      for (const auto& [path, picture] : done) {
-        if (decoded_.size() >= kDecodedKept) decoded_.erase(decoded_.begin());
-        decoded_[path] = picture;
-      }
-      if (request == previewRequest_ && i < content_.pictures.size()) ShowPreviewOf(i);
+      if (request != previewRequest_) return;
+      if (text_ && before.picture && before.settings.showCaption) DrawCaption(frames.old, before.settings, *text_);
+      if (text_ && after.settings.showCaption) DrawCaption(frames.target, after.settings, *text_);
+      preview_.Play(std::move(frames));
     };
   });
 }
@@ -511,29 +558,6 @@ void Studio::UpdatePreview() {
 std::shared_ptr<const Picture> Studio::DecodedPicture(const std::string& path) const {
   const auto it = decoded_.find(path);
   return it == decoded_.end() ? nullptr : it->second;
-}
-
-void Studio::ShowPreviewOf(std::size_t i) {
-  const TColor background = TColor(ParseProfileInteger(ShowValue("Background", "BackgroundColor")).value_or(0));
-  PreviewScene scene;
-  const ManifestPicture after = ReadPictureSettings(content_.pictures[i]);
-  scene.after = DecodedPicture(content_.pictures[i].path);
-  scene.afterSettings = CompositionFor(after, background);
-  if (i > 0) {
-    scene.before = DecodedPicture(content_.pictures[i - 1].path);
-    scene.beforeSettings = CompositionFor(ReadPictureSettings(content_.pictures[i - 1]), background);
-  } else {
-    scene.beforeSettings = CompositionFor(ManifestPicture{}, background);
-  }
-  if (after.TransitionMode == -1) {
-    for (int style = 1; style < kStyleCount; ++style)
-      if (ParseProfileInteger(ShowValue("Transition", std::to_string(style))).value_or(1) != 0) scene.styles.push_back(style);
-  } else if (after.TransitionMode >= 0 && after.TransitionMode < kStyleCount) {
-    scene.styles = {after.TransitionMode};
-  }
-  if (scene.styles.empty()) scene.styles = {0};
-  scene.step = std::clamp(int(ParseProfileInteger(ShowValue("Transition", "TransitionStep")).value_or(2)), 1, 100);
-  preview_.Play(std::move(scene));
 }
 
 // ---- play and build ----

@@ -13,6 +13,7 @@
 #include "authoring/PhotoFolder.h"
 #include "platform/EventLoop.h"
 #include "platform/Text.h"
+#include "raster/Picture.h"
 #include "studio/BuildJob.h"
 #include "studio/EditHistory.h"
 #include "studio/Project.h"
@@ -111,7 +112,6 @@ class Studio {
   void RefreshCommands();
   void RunChecks();
   void UpdatePreview();
-  void ShowPreviewOf(std::size_t index);
   std::shared_ptr<const Picture> DecodedPicture(const std::string& path) const;
   std::string Folder() const;
   std::string Name() const;
@@ -129,6 +129,7 @@ class Studio {
   // Decoded pictures for the preview, by path (the last few).
   std::map<std::string, std::shared_ptr<const Picture>> decoded_;
   std::uint64_t previewRequest_ = 0;
+  TextRenderer* text_;
   TransitionPreview preview_;
   BuildJob build_;
   ThumbnailQueue thumbnails_;

@@ -1,6 +1,5 @@
 #include "studio/ThumbnailQueue.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "authoring/PreviewPicture.h"
@@ -14,13 +13,9 @@ Bitmap DecodingThumbnailMaker::Make(const std::string& path) {
 ThumbnailQueue::ThumbnailQueue(EventLoop& loop, ThumbnailMaker& maker, unsigned workers)
     : maker_(maker), work_(loop, workers) {}
 
-void ThumbnailQueue::Request(const std::vector<std::string>& paths, bool first) {
-  std::vector<std::string> fresh;
-  for (const std::string& path : paths)
-    if (asked_.insert(path).second) fresh.push_back(path);
-  // Pushed to the front one by one, they would come out backwards.
-  if (first) std::reverse(fresh.begin(), fresh.end());
-  for (const std::string& path : fresh)
+void ThumbnailQueue::Request(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (!asked_.insert(path).second) continue;
     work_.Push(
         [this, path]() -> std::function<void()> {
           std::optional<Bitmap> thumbnail;
@@ -30,8 +25,8 @@ void ThumbnailQueue::Request(const std::vector<std::string>& paths, bool first) 
             // The strip shows the file without one; the checks say what is wrong with it.
           }
           return [this, path, thumbnail = std::move(thumbnail)]() mutable { Deliver(path, std::move(thumbnail)); };
-        },
-        first);
+        });
+  }
 }
 
 const Bitmap* ThumbnailQueue::Find(const std::string& path) const {

@@ -35,9 +35,8 @@ class ThumbnailQueue {
  public:
   ThumbnailQueue(EventLoop& loop, ThumbnailMaker& maker, unsigned workers);
 
-  // Asks for the thumbnails of paths not made or asked for yet, in the order given; first:
-  // before every one still waiting (the pictures the person looks at now).
-  void Request(const std::vector<std::string>& paths, bool first = false);
+  // Asks for the thumbnails of paths not made or asked for yet, in the order given.
+  void Request(const std::vector<std::string>& paths);
   // A thumbnail made already, or nullptr.
   const Bitmap* Find(const std::string& path) const;
   std::size_t Made() const { return made_.size(); }

@@ -7,11 +7,10 @@
 
 namespace morvale::studio {
 
-TransitionPreview::TransitionPreview(EventLoop& loop, Window& window, TextRenderer* text)
-    : loop_(loop), window_(window), text_(text) {
+TransitionPreview::TransitionPreview(EventLoop& loop, Window& window) : loop_(loop), window_(window) {
   window_.OnPaint = [this](const Rect& r) { Paint(r); };
   window_.OnResize = [this] {
-    if (playing_) Play(std::move(scene_));
+    if (OnSizeChanged) OnSizeChanged();
   };
 }
 
@@ -21,49 +20,35 @@ TransitionPreview::~TransitionPreview() {
   window_.OnResize = nullptr;
 }
 
-void TransitionPreview::Play(PreviewScene scene) {
-  scene_ = std::move(scene);
-  if (scene_.styles.empty()) scene_.styles = {0};
-  playing_ = scene_.after != nullptr;
+void TransitionPreview::Play(PreviewFrames frames) {
+  if (frames.target.Width() != Width() || frames.target.Height() != Height() || frames.old.Width() != Width() ||
+      frames.old.Height() != Height())
+    return;
+  frames_ = std::move(frames);
+  if (frames_.styles.empty()) frames_.styles = {0};
   runs_ = 0;
-  if (!playing_) return Stop();
-  Compose();
   StartRun();
 }
 
 void TransitionPreview::Stop() {
-  playing_ = false;
   Arm(-1);
-  screen_ = Bitmap(std::max(1, window_.ClientWidth()), std::max(1, window_.ClientHeight()));
+  frames_ = {};
+  screen_ = Bitmap(std::max(1, Width()), std::max(1, Height()));
   window_.Invalidate({0, 0, screen_.Width(), screen_.Height()});
 }
 
-void TransitionPreview::Compose() {
-  const int w = std::max(1, window_.ClientWidth()), h = std::max(1, window_.ClientHeight());
-  old_ = Bitmap(w, h);
-  target_ = Bitmap(w, h);
-  CompositionSettings before = scene_.beforeSettings;
-  before.picture = scene_.before.get();
-  // The first picture comes in over the background alone.
-  if (!scene_.before) before.showCaption = false;
-  ComposeTarget(old_, before, text_);
-  CompositionSettings after = scene_.afterSettings;
-  after.picture = scene_.after.get();
-  ComposeTarget(target_, after, text_);
-}
-
 void TransitionPreview::StartRun() {
-  style_ = scene_.styles[runs_ % scene_.styles.size()];
+  style_ = frames_.styles[runs_ % frames_.styles.size()];
   ++runs_;
   progress_ = 0;
-  screen_ = old_;
+  screen_ = frames_.old;
   window_.Invalidate({0, 0, screen_.Width(), screen_.Height()});
   Arm(kFrameMs);
 }
 
 void TransitionPreview::Frame() {
-  progress_ = std::min(progress_ + std::max(1, scene_.step), 100);
-  const RenderedFrame frame = RenderTransitionFrame(style_, progress_, scene_.step, old_, target_, screen_);
+  progress_ = std::min(progress_ + std::max(1, frames_.step), 100);
+  const RenderedFrame frame = RenderTransitionFrame(style_, progress_, frames_.step, frames_.old, frames_.target, screen_);
   progress_ = std::max(progress_, frame.progress);
   window_.Invalidate({0, 0, screen_.Width(), screen_.Height()});
   window_.Update();

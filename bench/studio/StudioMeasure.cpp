@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage (with a display): %s PHOTO_DIR PREVIEW_OLD PREVIEW_NEW\n", argv[0]);
     return 2;
   }
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   auto loop = CreateEventLoop();
   auto text = CreateTextRenderer();
   FreedesktopThumbnails thumbnails;
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
   std::printf("all thumbnails: %.0f ms (%zu)\n", Ms(done - start), view.thumbnails);
   std::printf("longest main-loop stall: %.0f ms\n", longestStall);
 
+  studio.SaveTo(PrivateDirectory() + "studio-measure-project.ini");  // New would ask first
   studio.New();
   studio.AddFiles({argv[2], argv[3]});
   runUntil([&] { return !studio.Busy(); }, 60);

@@ -9,9 +9,9 @@ COUNT=${2:-1000}
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir "$WORK/photos"
-# A photo-like 6000x4000 picture (noise over gradients, which JPEG cannot flatten).
-convert -size 6000x4000 gradient:'#3060a0-#e0c080' \( -size 6000x4000 xc: +noise Random -channel RGB -level 40%,60% \) \
-  -compose overlay -composite -quality 92 "$WORK/one.jpg"
+# A photo-like 6000x4000 picture of about the size a camera writes (8 to 12 MB): detail
+# scaled up, with a little grain.
+convert -size 1500x1000 plasma:fractal -resize 6000x4000! -attenuate 0.3 +noise Gaussian -quality 90 "$WORK/one.jpg"
 for i in $(seq -w 1 "$COUNT"); do ln "$WORK/one.jpg" "$WORK/photos/IMG_$i.jpg"; done
 convert -size 3840x2160 gradient:'#102040-#f0e0a0' -quality 92 "$WORK/old.jpg"
 convert -size 3840x2160 plasma:fractal -quality 92 "$WORK/new.jpg"

@@ -225,6 +225,8 @@ GtkWidget* StudioWindow::BuildStrip() {
 
 void StudioWindow::SetPictures(const std::vector<studio::PictureRow>& rows) {
   ++refreshing_;
+  // Filled apart from the strip, which would lay itself out again after every row.
+  gtk_icon_view_set_model(GTK_ICON_VIEW(strip_), nullptr);
   gtk_list_store_clear(store_);
   // Long names are cut: the widest item sets the width of every column of the strip.
   const auto cut = [](const std::string& text) {
@@ -241,6 +243,7 @@ void StudioWindow::SetPictures(const std::vector<studio::PictureRow>& rows) {
                                           .c_str(),
                                       -1);
   }
+  gtk_icon_view_set_model(GTK_ICON_VIEW(strip_), GTK_TREE_MODEL(store_));
   --refreshing_;
 }
 
