@@ -75,7 +75,7 @@ StudioWindow::StudioWindow(std::string player, std::string settingsFile)
   GtkWidget* paned = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
   gtk_box_pack_start(GTK_BOX(outer), paned, TRUE, TRUE, 0);
   gtk_paned_pack1(GTK_PANED(paned), BuildStrip(), TRUE, FALSE);
-  gtk_paned_set_position(GTK_PANED(paned), 290);
+  gtk_paned_set_position(GTK_PANED(paned), 320);
 
   GtkWidget* right = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
   gtk_container_set_border_width(GTK_CONTAINER(right), 6);
@@ -173,7 +173,7 @@ GtkWidget* StudioWindow::BuildMenus() {
   redoItem_ = MenuItem(edit, "_Redo", "<Shift><Control>z", [](StudioWindow& w) { w.studio_->Redo(); });
   separator(edit);
   needSelection_.push_back(MenuItem(edit, "Re_move Pictures", "Delete", [](StudioWindow& w) { w.studio_->RemoveSelected(); }));
-  MenuItem(edit, "Select _All", "<Control>a", [](StudioWindow& w) { gtk_icon_view_select_all(GTK_ICON_VIEW(w.strip_)); });
+  MenuItem(edit, "Select _All", "<Control>a", [](StudioWindow& w) { gtk_tree_selection_select_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(w.strip_))); });
 
   GtkWidget* pictures = top("_Pictures");
   MenuItem(pictures, "_Add Pictures…", "<Control>i", [](StudioWindow& w) { w.ChooseFilesToAdd(false); });
@@ -193,27 +193,32 @@ GtkWidget* StudioWindow::BuildMenus() {
 
 GtkWidget* StudioWindow::BuildStrip() {
   store_ = gtk_list_store_new(kColumns, GDK_TYPE_PIXBUF, G_TYPE_STRING);
-  strip_ = gtk_icon_view_new_with_model(GTK_TREE_MODEL(store_));
-  gtk_icon_view_set_pixbuf_column(GTK_ICON_VIEW(strip_), kThumbnail);
-  gtk_icon_view_set_markup_column(GTK_ICON_VIEW(strip_), kText);
-  gtk_icon_view_set_selection_mode(GTK_ICON_VIEW(strip_), GTK_SELECTION_MULTIPLE);
-  gtk_icon_view_set_item_width(GTK_ICON_VIEW(strip_), studio::kThumbnailSize + 8);
-  gtk_icon_view_set_column_spacing(GTK_ICON_VIEW(strip_), 6);
-  gtk_icon_view_set_item_padding(GTK_ICON_VIEW(strip_), 3);
-  gtk_icon_view_set_row_spacing(GTK_ICON_VIEW(strip_), 6);
-  // Long transition names end in "…" rather than widen every item of the strip.
-  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(strip_));
-  for (GList* c = cells; c; c = c->next)
-    if (GTK_IS_CELL_RENDERER_TEXT(c->data))
-      g_object_set(c->data, "ellipsize", PANGO_ELLIPSIZE_END, "max-width-chars", 20, nullptr);
-  g_list_free(cells);
-  g_signal_connect(strip_, "selection-changed", G_CALLBACK(OnSelectionChanged), this);
+  // A list of rows all of one height: a thousand pictures are laid out without measuring each.
+  strip_ = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store_));
+  gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(strip_), FALSE);
+  GtkCellRenderer* thumbnail = gtk_cell_renderer_pixbuf_new();
+  gtk_cell_renderer_set_fixed_size(thumbnail, studio::kThumbnailSize + 8, studio::kThumbnailSize + 8);
+  GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes("", thumbnail, "pixbuf", kThumbnail, nullptr);
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(column, studio::kThumbnailSize + 12);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(strip_), column);
+  GtkCellRenderer* words = gtk_cell_renderer_text_new();
+  g_object_set(words, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+  column = gtk_tree_view_column_new_with_attributes("", words, "markup", kText, nullptr);
+  gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+  gtk_tree_view_column_set_fixed_width(column, 120);
+  gtk_tree_view_column_set_expand(column, TRUE);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(strip_), column);
+  gtk_tree_view_set_fixed_height_mode(GTK_TREE_VIEW(strip_), TRUE);
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(strip_));
+  gtk_tree_selection_set_mode(selection, GTK_SELECTION_MULTIPLE);
+  g_signal_connect(selection, "changed", G_CALLBACK(OnSelectionChanged), this);
   g_signal_connect(strip_, "key-press-event", G_CALLBACK(OnStripKey), this);
 
   static const GtkTargetEntry own[] = {{const_cast<gchar*>("MORVALE_STUDIO_PICTURES"), GTK_TARGET_SAME_WIDGET, kPicturesMoved}};
   static const GtkTargetEntry both[] = {own[0], {const_cast<gchar*>("text/uri-list"), 0, kFilesDropped}};
-  gtk_icon_view_enable_model_drag_source(GTK_ICON_VIEW(strip_), GDK_BUTTON1_MASK, own, 1, GDK_ACTION_MOVE);
-  gtk_icon_view_enable_model_drag_dest(GTK_ICON_VIEW(strip_), both, 2, GdkDragAction(GDK_ACTION_MOVE | GDK_ACTION_COPY));
+  gtk_tree_view_enable_model_drag_source(GTK_TREE_VIEW(strip_), GDK_BUTTON1_MASK, own, 1, GDK_ACTION_MOVE);
+  gtk_tree_view_enable_model_drag_dest(GTK_TREE_VIEW(strip_), both, 2, GdkDragAction(GDK_ACTION_MOVE | GDK_ACTION_COPY));
   g_signal_connect(strip_, "drag-data-received", G_CALLBACK(OnDragReceived), this);
 
   GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
@@ -226,24 +231,17 @@ GtkWidget* StudioWindow::BuildStrip() {
 void StudioWindow::SetPictures(const std::vector<studio::PictureRow>& rows) {
   ++refreshing_;
   // Filled apart from the strip, which would lay itself out again after every row.
-  gtk_icon_view_set_model(GTK_ICON_VIEW(strip_), nullptr);
+  gtk_tree_view_set_model(GTK_TREE_VIEW(strip_), nullptr);
   gtk_list_store_clear(store_);
-  // Long names are cut: the widest item sets the width of every column of the strip.
-  const auto cut = [](const std::string& text) {
-    gchar* start = g_utf8_substring(text.c_str(), 0, 20);
-    std::string s = start;
-    g_free(start);
-    return g_utf8_strlen(text.c_str(), -1) > 20 ? s + "…" : s;
-  };
   for (const studio::PictureRow& row : rows) {
     GtkTreeIter it;
     gtk_list_store_insert_with_values(store_, &it, -1, kThumbnail, placeholder_, kText,
-                                      ("<small>" + Escaped(cut(row.name)) + "\n<span foreground='#666'>" + Escaped(cut(row.detail)) +
+                                      ("<small>" + Escaped(row.name) + "\n<span foreground='#666'>" + Escaped(row.detail) +
                                        "</span></small>")
                                           .c_str(),
                                       -1);
   }
-  gtk_icon_view_set_model(GTK_ICON_VIEW(strip_), GTK_TREE_MODEL(store_));
+  gtk_tree_view_set_model(GTK_TREE_VIEW(strip_), GTK_TREE_MODEL(store_));
   --refreshing_;
 }
 
@@ -257,27 +255,28 @@ void StudioWindow::SetThumbnail(std::size_t index, const Bitmap& thumbnail) {
 
 void StudioWindow::SetSelection(const std::vector<std::size_t>& selected) {
   ++refreshing_;
-  gtk_icon_view_unselect_all(GTK_ICON_VIEW(strip_));
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(strip_));
+  gtk_tree_selection_unselect_all(selection);
   for (std::size_t i : selected) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(int(i), -1);
-    gtk_icon_view_select_path(GTK_ICON_VIEW(strip_), path);
     if (i == selected.front()) {
-      gtk_icon_view_set_cursor(GTK_ICON_VIEW(strip_), path, nullptr, FALSE);
-      gtk_icon_view_scroll_to_path(GTK_ICON_VIEW(strip_), path, FALSE, 0, 0);
+      gtk_tree_view_set_cursor(GTK_TREE_VIEW(strip_), path, nullptr, FALSE);
+      gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(strip_), path, nullptr, FALSE, 0, 0);
     }
+    gtk_tree_selection_select_path(selection, path);
     gtk_tree_path_free(path);
   }
   --refreshing_;
 }
 
-void StudioWindow::OnSelectionChanged(GtkIconView*, gpointer self) {
+void StudioWindow::OnSelectionChanged(GtkTreeSelection*, gpointer self) {
   auto* w = static_cast<StudioWindow*>(self);
   if (!w->refreshing_) w->SelectionChanged();
 }
 
 void StudioWindow::SelectionChanged() {
   if (!studio_) return;
-  GList* paths = gtk_icon_view_get_selected_items(GTK_ICON_VIEW(strip_));
+  GList* paths = gtk_tree_selection_get_selected_rows(gtk_tree_view_get_selection(GTK_TREE_VIEW(strip_)), nullptr);
   std::vector<std::size_t> indices;
   for (GList* p = paths; p; p = p->next) indices.push_back(std::size_t(gtk_tree_path_get_indices(static_cast<GtkTreePath*>(p->data))[0]));
   g_list_free_full(paths, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
@@ -295,16 +294,16 @@ gboolean StudioWindow::OnStripKey(GtkWidget*, GdkEventKey* event, gpointer self)
 void StudioWindow::OnDragReceived(GtkWidget* widget, GdkDragContext* context, int x, int y, GtkSelectionData* data,
                                   guint info, guint time, gpointer self) {
   auto* w = static_cast<StudioWindow*>(self);
-  // The icon view's own handling would move rows of the model behind the logic's back.
+  // The list's own handling would move rows of the model behind the logic's back.
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   if (!w->studio_) return gtk_drag_finish(context, FALSE, FALSE, time);
   if (info == kPicturesMoved) {
     GtkTreePath* path = nullptr;
-    GtkIconViewDropPosition pos{};
+    GtkTreeViewDropPosition pos{};
     std::size_t before = std::size_t(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(w->store_), nullptr));
-    if (gtk_icon_view_get_dest_item_at_pos(GTK_ICON_VIEW(widget), x, y, &path, &pos)) {
+    if (gtk_tree_view_get_dest_row_at_pos(GTK_TREE_VIEW(widget), x, y, &path, &pos)) {
       before = std::size_t(gtk_tree_path_get_indices(path)[0]);
-      if (pos == GTK_ICON_VIEW_DROP_RIGHT || pos == GTK_ICON_VIEW_DROP_BELOW || pos == GTK_ICON_VIEW_DROP_INTO) ++before;
+      if (pos == GTK_TREE_VIEW_DROP_AFTER || pos == GTK_TREE_VIEW_DROP_INTO_OR_AFTER) ++before;
       gtk_tree_path_free(path);
     }
     w->studio_->MoveSelected(before);

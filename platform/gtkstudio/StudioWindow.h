@@ -64,7 +64,7 @@ class StudioWindow final : public studio::StudioView {
   void Closing();
   void RememberSize();
 
-  static void OnSelectionChanged(GtkIconView*, gpointer self);
+  static void OnSelectionChanged(GtkTreeSelection*, gpointer self);
   static void OnDragReceived(GtkWidget*, GdkDragContext*, int x, int y, GtkSelectionData*, guint info, guint time,
                              gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
