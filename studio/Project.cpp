@@ -78,6 +78,7 @@ LoadedProject ReadProject(std::string_view sourceText, const std::string& folder
 std::string WriteProject(const ProjectContent& content, const std::string& folder) {
   SourceDocument document = content.document;
   document.Set("Picture", "ImageCount", std::to_string(content.pictures.size()));
+  std::vector<std::pair<std::string, std::string>> keys;
   for (std::size_t i = 0; i < content.pictures.size(); ++i) {
     const ProjectPicture& picture = content.pictures[i];
     for (const pack::SourceKey& key : pack::SourceKeys()) {
@@ -90,9 +91,10 @@ std::string WriteProject(const ProjectContent& content, const std::string& folde
         if (it == picture.keys.end()) continue;
         value = IsFileKey(key) ? RelativePath(it->second, folder) : it->second;
       }
-      document.Set(kPictures, pack::KeyName(key, int(i)), value);
+      keys.emplace_back(pack::KeyName(key, int(i)), std::move(value));
     }
   }
+  document.Append(kPictures, keys);
   return document.Text();
 }
 

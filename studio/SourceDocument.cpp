@@ -56,7 +56,14 @@ void SourceDocument::Set(std::string_view section, std::string_view key, std::st
       line.text = std::string(SplitProfileLine(line.text).name) + "=" + FormatProfileValue(value);
       return;
     }
-  const std::string text = std::string(key) + "=" + FormatProfileValue(value);
+  Append(section, {{std::string(key), std::string(value)}});
+}
+
+void SourceDocument::Append(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys) {
+  for (const auto& [key, value] : keys)
+    if (value.find_first_of("\r\n") != std::string::npos || key.find_first_of("=\r\n") != std::string::npos)
+      throw std::invalid_argument("a source value holds no line break");
+  const std::string s = Lower(section);
   // After the section's last key (its comments and blank lines before the next header stay
   // with what follows them).
   std::size_t at = lines_.size(), header = lines_.size();
@@ -70,7 +77,9 @@ void SourceDocument::Set(std::string_view section, std::string_view key, std::st
     lines_.push_back({"[" + std::string(section) + "]", s, "", true});
     at = lines_.size();
   }
-  lines_.insert(lines_.begin() + std::ptrdiff_t(at), Line{text, s, k, false});
+  std::vector<Line> added;
+  for (const auto& [key, value] : keys) added.push_back({key + "=" + FormatProfileValue(value), s, Lower(key), false});
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), added.begin(), added.end());
 }
 
 void SourceDocument::Remove(std::string_view section, std::string_view key) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvale::studio {
@@ -19,6 +20,9 @@ class SourceDocument {
   // last key, a new section at the end. Throws std::invalid_argument for a value holding a
   // line break, which would add a line of its own.
   void Set(std::string_view section, std::string_view key, std::string_view value);
+  // Adds keys at the end of the section (made as Set makes it) without looking for them first:
+  // the caller knows they are new. A thousand pictures' keys go in at once.
+  void Append(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys);
   // Removes every line of the key in the section, with the comment lines right above each,
   // which speak of it.
   void Remove(std::string_view section, std::string_view key);

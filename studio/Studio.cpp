@@ -357,10 +357,11 @@ void Studio::SetPictureValue(const std::string& pattern, const std::string& valu
 
 std::optional<std::string> Studio::PictureValue(const std::string& pattern) const {
   std::optional<std::string> shared;
+  const std::string byDefault = DefaultOf(pattern);
   for (std::size_t i : selection_) {
     const auto& keys = content_.pictures[i].keys;
     const auto it = keys.find(pattern);
-    const std::string value = it == keys.end() ? DefaultOf(pattern) : it->second;
+    const std::string& value = it == keys.end() ? byDefault : it->second;
     if (shared && *shared != value) return std::nullopt;
     shared = value;
   }

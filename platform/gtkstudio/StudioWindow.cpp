@@ -257,14 +257,22 @@ void StudioWindow::SetSelection(const std::vector<std::size_t>& selected) {
   ++refreshing_;
   GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(strip_));
   gtk_tree_selection_unselect_all(selection);
-  for (std::size_t i : selected) {
-    GtkTreePath* path = gtk_tree_path_new_from_indices(int(i), -1);
-    if (i == selected.front()) {
-      gtk_tree_view_set_cursor(GTK_TREE_VIEW(strip_), path, nullptr, FALSE);
-      gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(strip_), path, nullptr, FALSE, 0, 0);
-    }
-    gtk_tree_selection_select_path(selection, path);
-    gtk_tree_path_free(path);
+  if (!selected.empty()) {
+    GtkTreePath* first = gtk_tree_path_new_from_indices(int(selected.front()), -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(strip_), first, nullptr, FALSE);
+    gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(strip_), first, nullptr, FALSE, 0, 0);
+    gtk_tree_path_free(first);
+  }
+  // In runs: a thousand pictures just added are one range, not a thousand selections.
+  for (std::size_t at = 0; at < selected.size();) {
+    std::size_t end = at + 1;
+    while (end < selected.size() && selected[end] == selected[end - 1] + 1) ++end;
+    GtkTreePath* from = gtk_tree_path_new_from_indices(int(selected[at]), -1);
+    GtkTreePath* to = gtk_tree_path_new_from_indices(int(selected[end - 1]), -1);
+    gtk_tree_selection_select_range(selection, from, to);
+    gtk_tree_path_free(from);
+    gtk_tree_path_free(to);
+    at = end;
   }
   --refreshing_;
 }
