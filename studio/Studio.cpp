@@ -4,6 +4,7 @@
 #include <ctime>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "authoring/NaturalOrder.h"
@@ -30,6 +31,13 @@ const char* const kSound = "File#Sound";
 namespace {
 
 constexpr std::size_t kDecodedKept = 6;
+
+// All cores but one: the window's thread keeps one to answer the person at once while a
+// thousand photos are decoded.
+unsigned ThumbnailWorkers() {
+  const unsigned cores = std::thread::hardware_concurrency();  // 0 where it cannot tell
+  return cores > 1 ? cores - 1 : 1;
+}
 
 std::string ReadText(const std::string& path) {
   const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
@@ -95,7 +103,7 @@ Studio::Studio(StudioView& view, EventLoop& loop, TextRenderer* text, ThumbnailM
       text_(text),
       preview_(loop, view.PreviewWindow()),
       build_(loop),
-      thumbnails_(loop, thumbnails, 2),
+      thumbnails_(loop, thumbnails, ThumbnailWorkers()),
       looks_(loop, 1),
       decodes_(loop, 1) {
   thumbnails_.OnReady = [this](const std::string& path, const Bitmap* thumbnail) {

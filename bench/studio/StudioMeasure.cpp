@@ -79,6 +79,8 @@ int main(int argc, char** argv) {
   NotingView view(window);
   studio::Studio studio(view, *loop, text.get(), thumbnails, places);
   window.Attach(studio);
+  // The preview pane at about 640 wide, as the figures are asked for.
+  gtk_window_resize(window.Toplevel(), 990, 820);
 
   // The longest the loop went without serving a 5 ms heartbeat, beyond its 5 ms.
   double longestStall = 0;

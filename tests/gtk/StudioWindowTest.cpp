@@ -15,7 +15,7 @@
 #include "platform/IniFile.h"
 #include "platform/PictureFile.h"
 #include "platform/gtkstudio/FreedesktopThumbnails.h"
-#include "platform/gtkstudio/PixbufBitmap.h"
+#include "platform/gtk/PixbufBitmap.h"
 #include "platform/gtkstudio/StudioWindow.h"
 #include "studio/Studio.h"
 #include "support/DecoderChecks.h"

@@ -50,9 +50,11 @@ for page in "$ROOT"/usr/share/man/man1/*.1.gz; do
   [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
   name=$(basename "$page" .1.gz)
   LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep -q "^NAME" || fail "$name has no NAME section"
-  # The page describes every option its program's --help names.
+  # The page describes every option its program's --help names. (Read once: grep -q ending a
+  # pipe early would fail the pipe's writer under pipefail.)
+  text=$(zcat "$page" | sed 's/\\-/-/g; s/\\f[BIRP]//g')
   for option in $("$ROOT/usr/bin/$name" --help | grep -oE -- '(^|[ ,])--?[a-z][a-z-]+' | tr -d ' ,' | sort -u); do
-    zcat "$page" | sed 's/\\-/-/g; s/\\f[BIRP]//g' | grep -q -- "$option" || fail "$name.1 does not mention $option"
+    grep -q -- "$option" <<<"$text" || fail "$name.1 does not mention $option"
   done
 done
 
