@@ -21,22 +21,17 @@ const std::string& EditHistory::RedoName() const {
   return redo_.empty() ? none : redo_.back().name;
 }
 
-void EditHistory::Undo(ProjectContent& current) {
-  if (undo_.empty()) return;
-  Step step = std::move(undo_.back());
-  undo_.pop_back();
-  std::swap(step.content, current);
-  std::swap(step.state, state_);
-  redo_.push_back(std::move(step));
-}
+void EditHistory::Undo(ProjectContent& current) { Swap(undo_, redo_, current); }
 
-void EditHistory::Redo(ProjectContent& current) {
-  if (redo_.empty()) return;
-  Step step = std::move(redo_.back());
-  redo_.pop_back();
+void EditHistory::Redo(ProjectContent& current) { Swap(redo_, undo_, current); }
+
+void EditHistory::Swap(std::vector<Step>& from, std::vector<Step>& to, ProjectContent& current) {
+  if (from.empty()) return;
+  Step step = std::move(from.back());
+  from.pop_back();
   std::swap(step.content, current);
   std::swap(step.state, state_);
-  undo_.push_back(std::move(step));
+  to.push_back(std::move(step));
 }
 
 void EditHistory::Clear() {

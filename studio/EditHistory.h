@@ -36,6 +36,9 @@ class EditHistory {
     ProjectContent content;
     std::uint64_t state;
   };
+  // Takes the last step of `from` as the current content and keeps the current one in `to`.
+  void Swap(std::vector<Step>& from, std::vector<Step>& to, ProjectContent& current);
+
   std::vector<Step> undo_, redo_;
   std::uint64_t state_ = 0, next_ = 1;
 };
