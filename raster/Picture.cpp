@@ -5,8 +5,10 @@
 
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
+#include "raster/decoders/HeifDecoder.h"
 #include "raster/decoders/JpegDecoder.h"
 #include "raster/decoders/PngDecoder.h"
+#include "raster/decoders/TiffDecoder.h"
 #include "raster/decoders/WebpDecoder.h"
 #include "raster/Raster.h"
 
@@ -31,6 +33,8 @@ Picture Picture::Decode(const std::vector<std::uint8_t>& bytes, std::string_view
   if (ext == ".gif") return FromBitmap(DecodeGif(bytes));
   if (ext == ".png") return FromBitmap(DecodePng(bytes));
   if (ext == ".webp") return FromBitmap(DecodeWebp(bytes));
+  if (ext == ".tif" || ext == ".tiff") return FromBitmap(DecodeTiff(bytes));
+  if (ext == ".heic" || ext == ".heif") return FromBitmap(DecodeHeif(bytes));
   return FromBitmap(DecodeBmp(bytes));
 }
 
