@@ -21,7 +21,6 @@ namespace morvale {
 namespace {
 
 using test::Bytes;
-using test::ExpectFailure;
 using test::HasPixels;
 using test::PixelAt;
 
@@ -177,21 +176,15 @@ TEST(TiffDecoder, RefusesBadFilesWithAClearError) {
   const Bytes plain = test::ReadFileBytes(dir / "plain.tif"), lzw = test::ReadFileBytes(dir / "lzw.tif");
   // The header with its first directory's offset, then nothing that makes a directory.
   Bytes garbageAfterHeader = {'I', 'I', 42, 0, 8, 0, 0, 0};
-  for (int i = 0; i < 200; ++i) garbageAfterHeader.push_back(std::uint8_t(i * 37 + 11));
-  Bytes garbage;
-  for (int i = 0; i < 300; ++i) garbage.push_back(std::uint8_t(i * 71 + 5));
+  const Bytes garbage = test::Garbage(200, 37);
+  garbageAfterHeader.insert(garbageAfterHeader.end(), garbage.begin(), garbage.end());
   // ImageMagick puts the directory after the pixels: cutting before it loses the whole file,
   // cutting into the pixels (directory moved first by tiffcp) loses rows.
   Shell("tiffcp " + Quoted(dir / "plain.tif") + " " + Quoted(dir / "first.tif"));
   const Bytes directoryFirst = test::ReadFileBytes(dir / "first.tif");
-  const struct {
-    const char* name;
-    Bytes bytes;
-    ImageLimits limits;
-    const char* words;
-  } cases[] = {
+  test::ExpectRefusals(DecodeTiff, {
       {"empty", {}, {}, "not a TIFF"},
-      {"garbage", garbage, {}, "not a TIFF"},
+      {"garbage", test::Garbage(300), {}, "not a TIFF"},
       {"a JPEG", test::EncodeJpeg(test::Blocks(8, 8)), {}, "not a TIFF"},
       {"garbage after the header", garbageAfterHeader, {}, "damaged or truncated TIFF"},
       {"cut short: no directory", Bytes(plain.begin(), plain.begin() + long(plain.size() / 2)), {}, "damaged or truncated TIFF"},
@@ -202,11 +195,7 @@ TEST(TiffDecoder, RefusesBadFilesWithAClearError) {
       // Palette indices with an alpha sample beside them: ImageMagick writes them, libtiff's
       // colour conversion has no way for them.
       {"palette with alpha", test::ReadFileBytes(dir / "palette-alpha.tif"), {}, "cannot turn into colours"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailure([&] { DecodeTiff(c.bytes, c.limits); }, c.words);
-  }
+  });
 }
 
 TEST(HeifDecoder, EveryLayoutMatchesHeifConvert) {
@@ -260,29 +249,18 @@ TEST(HeifDecoder, TheTransformationBoxesTurnThePicture) {
 
 TEST(HeifDecoder, RefusesBadFilesWithAClearError) {
   const Bytes good = test::EncodeHeif(Gradient(64, 48));
-  Bytes garbage;
-  for (int i = 0; i < 300; ++i) garbage.push_back(std::uint8_t(i * 71 + 5));
   // A file-type box of a brand that is not HEIF: an MP4 video's.
   Bytes video = {0, 0, 0, 20, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0, 'i', 's', 'o', 'm'};
   video.resize(200);
-  const struct {
-    const char* name;
-    Bytes bytes;
-    ImageLimits limits;
-    const char* words;
-  } cases[] = {
+  test::ExpectRefusals(DecodeHeif, {
       {"empty", {}, {}, "not a HEIF"},
-      {"garbage", garbage, {}, "not a HEIF"},
+      {"garbage", test::Garbage(300), {}, "not a HEIF"},
       {"a JPEG", test::EncodeJpeg(test::Blocks(8, 8)), {}, "not a HEIF"},
       {"an MP4 video", video, {}, "not a HEIF"},
       {"cut short in the image data", Bytes(good.begin(), good.end() - 100), {}, "truncated"},
       {"cut short in the boxes", Bytes(good.begin(), good.begin() + 100), {}, "corrupt HEIF"},
       {"larger than the limits", good, {32, 1000}, "too large"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ExpectFailure([&] { DecodeHeif(c.bytes, c.limits); }, c.words);
-  }
+  });
 }
 
 TEST(PictureDecode, TiffAndHeifByTheirExtensions) {
