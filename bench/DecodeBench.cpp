@@ -1,7 +1,8 @@
 // Picture decoding as the show does it before each scene: a 24-megapixel camera JPEG stored
 // upright and stored turned (EXIF orientation 6, as a phone held upright writes it), a 4K PNG,
-// a 4K WebP, a 24-megapixel HEIC (tiled as phones write them) and a 4K LZW TIFF, beside
-// ImageMagick's `convert` of the same files to raw pixels, and the HEIC beside libheif's own
+// a 4K WebP, a 24-megapixel HEIC (one HEVC image as heif-enc writes it, where a phone writes a
+// grid of 512x512 tiles) and a 4K LZW TIFF, beside ImageMagick's `convert` of the same files
+// to raw pixels, and the HEIC beside libheif's own
 // heif-convert (to .y4m, its cheapest output: the decoded planes, no RGB conversion) and the
 // TIFF beside libtiff's tiffcp (decoded and written uncompressed). Run under `taskset -c 0`
 // for single-threaded figures: child processes inherit the one processor.
