@@ -1,5 +1,7 @@
-// Unpacking a package of about 500 MB (99 pictures, 10 music files) into the work directory,
-// beside a plain copy of the same bytes in the same run.
+// The show's start on a package of about 500 MB (99 pictures of 4 MiB, 10 music files of
+// 10 MiB): it unpacks the manifest and the music into the work directory and leaves the
+// pictures in the package. Beside it, a plain copy of the whole package in the same run, which
+// is what the start cost when every picture was unpacked too.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -82,7 +84,7 @@ void BM_UnpackPackage(benchmark::State& state) {
     auto unpacked = morvale::UnpackForShow(p.Path(), p.WorkDirectory());
     benchmark::DoNotOptimize(unpacked);
   }
-  state.SetBytesProcessed(state.iterations() * p.Bytes());
+  state.SetBytesProcessed(state.iterations() * std::int64_t{kMusics} * std::int64_t{kMusicBytes});
 }
 BENCHMARK(BM_UnpackPackage)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -18,7 +18,12 @@ enum class ManifestKind {
   TestRun,  // the test-run file: paths, no sizes or types; TransitionStep defaults to 4
 };
 
-inline constexpr int kMaxImageCount = 99;
+// The pictures a package may hold. Their keys simply go on past File98: a player that knows
+// only 99 pictures clamps ImageCount and never reaches the rest, which lie before picture 98 in
+// the file, so it still plays the first 99.
+inline constexpr int kMaxImageCount = 10000;
+// What such a player shows at most; a package of no more pictures plays exactly as it always did.
+inline constexpr int kClassicImageCount = 99;
 inline constexpr int kTransitionStyleCount = 128;
 
 // The name of the test-run file in the temporary directory.
@@ -86,7 +91,7 @@ struct Manifest {
   struct {
     bool ShowImageRandomly = true;
     bool ClearOldImage = false;
-    int ImageCount = 0;  // 0 to 99: negatives count as 0, more than 99 as 99
+    int ImageCount = 0;  // 0 to kMaxImageCount: negatives count as 0, more as kMaxImageCount
   } Picture;
 
   struct {

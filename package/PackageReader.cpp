@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace morvale {
@@ -48,7 +49,8 @@ std::int64_t ReadCursor::Take(std::int64_t size, std::string_view what) {
 PackageReader::PackageReader(std::string path)
     : path_(std::move(path)),
       file_(AsPackageError([&] { return File::OpenForReading(path_); })),
-      size_(AsPackageError([&] { return file_.Size(); })) {}
+      size_(AsPackageError([&] { return file_.Size(); })),
+      stamp_(AsPackageError([&] { return file_.Stamp(); })) {}
 
 PackageReader::~PackageReader() = default;
 
@@ -82,18 +84,38 @@ std::string PackageReader::ReadManifest() const {
   return text;
 }
 
-std::vector<char> PackageReader::ReadAt(std::int64_t offset, std::int64_t size) const {
+void PackageReader::CheckInside(std::int64_t offset, std::int64_t size) const {
   if (offset < 0 || size < 0 || size > size_ || offset > size_ - size)
     throw PackageError(OutsideTheFile(offset, size, path_));
+  // One allocation for the whole range: it must fit the address space (a 32-bit build).
+  if (static_cast<std::uint64_t>(size) > SIZE_MAX)
+    throw PackageError(OutsideTheFile(offset, size, path_));
+}
+
+void PackageReader::CheckUnchanged() const {
+  if (AsPackageError([&] { return file_.Stamp(); }) != stamp_)
+    throw PackageError("package changed while in use: " + path_ + " is no longer the file it was");
+}
+
+std::vector<char> PackageReader::ReadAt(std::int64_t offset, std::int64_t size) const {
+  CheckInside(offset, size);
   std::vector<char> bytes(static_cast<std::size_t>(size));
+  ReadFully(offset, bytes.data(), bytes.size());
+  return bytes;
+}
+
+std::vector<std::uint8_t> PackageReader::ReadStoredBytes(std::int64_t offset, std::int64_t size) const {
+  CheckInside(offset, size);
+  CheckUnchanged();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   ReadFully(offset, bytes.data(), bytes.size());
   return bytes;
 }
 
 void PackageReader::CopyTo(std::int64_t offset, std::int64_t size, const std::string& destination,
                            const std::function<void()>& checkpoint) const {
-  if (offset < 0 || size < 0 || size > size_ || offset > size_ - size)
-    throw PackageError(OutsideTheFile(offset, size, path_));
+  CheckInside(offset, size);
+  CheckUnchanged();
   File out = File::Create(destination, 0600);
   // In pieces, so that a stored file of hundreds of megabytes can be stopped part of the way.
   constexpr std::int64_t kPiece = std::int64_t{8} << 20;

@@ -60,18 +60,26 @@ class PackageReader {
 
   // `size` bytes at `offset`, which must lie inside the file.
   std::vector<char> ReadAt(std::int64_t offset, std::int64_t size) const;
+  // The same for a file kept open for hours (the show's): the package must still be the one
+  // opened, with the same size and modification time, since every offset was worked out from
+  // it. A package changed, truncated or replaced in place since throws PackageError.
+  std::vector<std::uint8_t> ReadStoredBytes(std::int64_t offset, std::int64_t size) const;
   // Writes `size` bytes from `offset` into a new file at destination (created or replaced,
-  // mode 0600), without holding them in memory whole. A failed write throws std::runtime_error.
+  // mode 0600), without holding them in memory whole; the package must be unchanged, as for
+  // ReadStoredBytes. A failed write throws std::runtime_error.
   // checkpoint, when given, runs after every 8 MiB; an exception from it stops the copy.
   void CopyTo(std::int64_t offset, std::int64_t size, const std::string& destination,
               const std::function<void()>& checkpoint = {}) const;
 
  private:
   std::int32_t ReadInt32At(std::int64_t offset) const;
+  void CheckInside(std::int64_t offset, std::int64_t size) const;
+  void CheckUnchanged() const;
   void ReadFully(std::int64_t offset, void* data, std::size_t size) const;
   std::string path_;
   File file_;
   std::int64_t size_ = 0;
+  FileStamp stamp_;
 };
 
 }  // namespace morvale

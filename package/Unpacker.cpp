@@ -1,6 +1,8 @@
 #include "package/Unpacker.h"
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -70,7 +72,8 @@ void WriteStoredFiles(const PackageReader& reader, const std::vector<StoredFile>
 std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
                                              const std::string& workDirectory,
                                              const UnpackCheckpoint& checkpoint) {
-  PackageReader reader(packageFile);
+  auto package = std::make_shared<const PackageReader>(packageFile);
+  const PackageReader& reader = *package;
   if (reader.ReadPackageFlag() != 1) return std::nullopt;
   UnpackedPackage result;
   result.Manifest = ReadManifest(ProfileText(reader.ReadManifest()), ManifestKind::Package);
@@ -78,12 +81,15 @@ std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
   std::vector<StoredFile> files =
       LayOutPackage(result.Manifest, reader.ManifestStart(), LayoutExtent::Everything);
   std::erase_if(files, [](const StoredFile& f) { return f.WorkPath.empty(); });
+  std::vector<StoredFile> music;
+  std::copy_if(files.begin(), files.end(), std::back_inserter(music),
+               [](const StoredFile& f) { return f.Role == StoredFileRole::Music; });
 
   result.WorkDirectory = workDirectory;
   result.ManifestPath = result.WorkDirectory + "/" + std::string(kUnpackedManifestName);
   try {
     PrepareWorkDirectory(workDirectory);
-    WriteStoredFiles(reader, files, result.WorkDirectory, checkpoint);
+    WriteStoredFiles(reader, music, result.WorkDirectory, checkpoint);
   } catch (...) {
     // The show records the work directory for its teardown only once this returns, so the
     // directory goes here; a full disk must not stay full until the next start.
@@ -94,6 +100,7 @@ std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,
     throw;
   }
   result.Files = std::move(files);
+  result.Package = std::move(package);
   return result;
 }
 

@@ -2,6 +2,7 @@
 // Unpacking a package into a directory, as the show does at start-up and morvale-pack extract
 // does on request, and taking single stored files out for the settings dialog and the preview.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,11 @@ struct UnpackedPackage {
   std::string WorkDirectory;
   std::string ManifestPath;  // WorkDirectory + "/screensaversetup.ini"
   morvale::Manifest Manifest;  // as read from the package, so nobody parses it again
+  // Every stored file the show may take (those with a WorkPath); only the music files among
+  // them were written into the work directory.
   std::vector<StoredFile> Files;
+  // The package file, left open: the show decodes its pictures from it while it runs.
+  std::shared_ptr<const PackageReader> Package;
 };
 
 // Runs between the stored files while a package is unpacked (and every 8 MiB within a large
@@ -24,8 +29,10 @@ struct UnpackedPackage {
 using UnpackCheckpoint = std::function<void()>;
 
 // The show's start-up: when the package flag of packageFile is 1, prepares the work directory
-// at workDirectory, writes the manifest and every stored file into it (files of size 0 are not
-// written) and returns where they are. No package (flag not 1): nothing. A damaged package
+// at workDirectory, writes the manifest and the music files into it (the media players want
+// files) and returns where everything is. Pictures, the splash and the background are decoded
+// straight from the package and sounds put out one at a time when their picture comes, so the
+// start costs the same for ten pictures or ten thousand. No package (flag not 1): nothing. A damaged package
 // throws PackageError before any stored file is written; any other failure (a full disk, say)
 // removes the work directory with whatever was written before the error goes on.
 std::optional<UnpackedPackage> UnpackForShow(const std::string& packageFile,

@@ -1,6 +1,5 @@
 #pragma once
-// A picture: nothing, or a decoded image (JPEG, PNG, WebP, GIF, TIFF, HEIF or Windows bitmap
-// file).
+// A picture: nothing, or a decoded image (JPEG, PNG, WebP, GIF, TIFF, HEIF or Windows bitmap file).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,11 +11,10 @@ namespace morvale {
 class Picture {
  public:
   Picture() = default;
-  // Decodes the bytes of a picture file. The decoder follows the lower-cased extension of
-  // fileNameOrType, a file name or a bare type such as ".jpg" (".jpg"/".jpeg", ".gif", ".png",
-  // ".webp", ".tif"/".tiff", ".heic"/".heif", else a Windows bitmap file); JPEG and TIFF
-  // pictures come upright as their orientation tag says, HEIF ones as their transformations
-  // say. Throws std::runtime_error saying what is wrong with the bytes; loading from a path is
+  // Decodes the bytes of a picture file. The decoder follows the extension of fileNameOrType, a
+  // file name or a bare type such as ".jpg", in any case, as raster/PictureFormats lists them
+  // (an extension it does not list: a Windows bitmap file); JPEG and TIFF pictures come upright as
+  // their orientation tag says, HEIF ones as their transformations say. Throws std::runtime_error saying what is wrong with the bytes; loading from a path is
   // LoadPictureFile (platform/PictureFile.h).
   static Picture Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType);
   static Picture FromBitmap(Bitmap bitmap);

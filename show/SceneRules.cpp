@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "package/Manifest.h"
 #include "platform/Arith.h"
 #include "platform/Window.h"
 
@@ -22,6 +23,22 @@ int ChoosePicture(bool randomOrder, int imageCount, int currentPicture) {
   }
   int choice = Random(imageCount);
   while (choice == currentPicture && imageCount > 1) choice = Random(imageCount);
+  return choice;
+}
+
+int PictureOrder::Next(bool randomOrder, int imageCount, int currentPicture) {
+  if (!randomOrder || imageCount <= kClassicImageCount)
+    return ChoosePicture(randomOrder, imageCount, currentPicture);
+  if (left_.empty() || roundCount_ != imageCount) {
+    left_.resize(std::size_t(imageCount));
+    for (int i = 0; i < imageCount; ++i) left_[std::size_t(i)] = i;
+    roundCount_ = imageCount;
+  }
+  std::size_t k = std::size_t(Random(int(left_.size())));
+  while (left_[k] == currentPicture && left_.size() > 1) k = std::size_t(Random(int(left_.size())));
+  const int choice = left_[k];
+  left_[k] = left_.back();
+  left_.pop_back();
   return choice;
 }
 

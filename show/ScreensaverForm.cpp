@@ -9,11 +9,11 @@
 
 #include "package/WorkDirectory.h"
 #include "platform/Arith.h"
-#include "platform/PictureFile.h"
 #include "platform/FileSystem.h"
 #include "raster/Geometry.h"
 #include "raster/Raster.h"
 #include "show/SceneRules.h"
+#include "show/ShowMedia.h"
 
 namespace morvale {
 namespace {
@@ -36,6 +36,15 @@ MusicSettings MusicSettingsOf(const ShowModel& model) {
   settings.MusicFiles = model.MusicFiles;
   settings.UserPlayMusic = model.UserPlayMusic;
   return settings;
+}
+
+// Reports a thing at index once: true the first time.
+bool FirstReport(std::vector<bool>& reported, int index) {
+  const std::size_t i = std::size_t(index);
+  if (i >= reported.size()) reported.resize(i + 1, false);
+  if (reported[i]) return false;
+  reported[i] = true;
+  return true;
 }
 
 // Thrown by the start-up checkpoint when the show ended while the package was unpacked.
@@ -196,25 +205,44 @@ void TScreensaverForm::DrawStartupError() {
 }
 
 void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
-  if (skipReported_[std::size_t(c)]) return;
-  skipReported_[std::size_t(c)] = true;
-  std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
+  if (FirstReport(skipReported_, c))
+    std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
+}
+
+bool TScreensaverForm::PlaceSound(int c) {
+  const PictureEntry& picture = model_.Pictures[std::size_t(c)];
+  try {
+    PlaceStoredSound(picture.SoundFile, picture.StoredSound, model_.Package.get());
+    return true;
+  } catch (const std::exception& error) {
+    if (FirstReport(soundReported_, c))
+      std::fprintf(stderr, "morvalesaver: sound of picture %d not played: %s\n", c, error.what());
+    return false;
+  }
 }
 
 void TScreensaverForm::LoadBackground() {
-  if (model_.BackgroundMod != 2 || model_.BackgroundImage.empty()) return;
-  if (FileExists(model_.BackgroundImage))
-    ScreenStage_.LoadBgPicture(model_.BackgroundImage);  // an undecodable image stops start-up
-  else
+  if (model_.BackgroundMod != 2) return;
+  if (model_.StoredBackground.Size > 0) {
+    // An undecodable image stops start-up, stored or not.
+    ScreenStage_.SetBgPicture(
+        LoadShowPicture("", model_.StoredBackground, model_.Package.get()));
+  } else if (model_.BackgroundImage.empty()) {
+    return;
+  } else if (FileExists(model_.BackgroundImage)) {
+    ScreenStage_.LoadBgPicture(model_.BackgroundImage);
+  } else {
     model_.BackgroundMod = 1;
+  }
   ScreenStage_.SetBgMode(model_.BackgroundImageMode == 1 ? TBackgroundMode::bmTiled
                                                          : TBackgroundMode::bmStretched);
 }
 
 bool TScreensaverForm::LoadSplashPicture() {
-  if (model_.SplashFile.empty() || !FileExists(model_.SplashFile)) return false;
+  if (model_.StoredSplash.Size <= 0 && (model_.SplashFile.empty() || !FileExists(model_.SplashFile)))
+    return false;
   try {
-    ScreenStage_.LoadPicture(model_.SplashFile);
+    ScreenStage_.SetPicture(LoadShowPicture(model_.SplashFile, model_.StoredSplash, model_.Package.get()));
   } catch (const std::exception& error) {
     // A splash picture that cannot be decoded counts as none, so the show still starts.
     std::fprintf(stderr, "morvalesaver: splash picture skipped: %s\n", error.what());
@@ -259,10 +287,10 @@ void TScreensaverForm::ScreenTimerTimer() {
   ScreenStage_.SetClearOldImage(false);
 
   Reseed();
-  const int c = ChoosePicture(model_.ShowImageRandomly, model_.ImageCount, model_.CurrentPicture);
+  const int c = order_.Next(model_.ShowImageRandomly, model_.ImageCount, model_.CurrentPicture);
   model_.CurrentPicture = c;
-  const PictureEntry& picture = model_.Pictures[c];
-  if (picture.SoundFile.empty()) {
+  const PictureEntry& picture = model_.Pictures[std::size_t(c)];
+  if (picture.SoundFile.empty() || !PlaceSound(c)) {
     BringInPicture(c);
     return;
   }
@@ -278,17 +306,12 @@ void TScreensaverForm::ScreenTimerTimer() {
 }
 
 void TScreensaverForm::BringInPicture(int c) {
-  const PictureEntry& picture = model_.Pictures[c];
-  // A picture that cannot be shown is skipped and the interval kept; stderr says why, once.
-  if (picture.PictureFile.empty() || !FileExists(picture.PictureFile)) {
-    ReportSkippedPicture(c, picture.PictureFile.empty() ? "it names no file"
-                                                        : picture.PictureFile + ": no such file");
-    ReenableScreenTimer();
-    return;
-  }
+  const PictureEntry& picture = model_.Pictures[std::size_t(c)];
+  // A picture that cannot be shown (no file, a package damaged or changed since the start,
+  // bytes no decoder reads) is skipped and the interval kept; stderr says why, once.
   Picture image;
   try {
-    image = LoadPictureFile(picture.PictureFile);
+    image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get());
   } catch (const std::exception& error) {
     ReportSkippedPicture(c, error.what());
     ReenableScreenTimer();
@@ -332,8 +355,8 @@ void TScreensaverForm::SetCaption(const PictureEntry& picture) {
 void TScreensaverForm::ScreenStageComplete() {
   // The clearing pass, or the start-up error drawn: no scene follows.
   if (ScreenStage_.ClearOldImage() || closed_ || !startupError_.empty()) return;
-  const int c = std::clamp(model_.CurrentPicture, 0, kMaxPictures);
-  ScreenTimer_.SetInterval(TimerInterval(model_.Pictures[c].SceneDuration));
+  const int c = std::clamp(model_.CurrentPicture, 0, int(model_.Pictures.size()) - 1);
+  ScreenTimer_.SetInterval(TimerInterval(model_.Pictures[std::size_t(c)].SceneDuration));
   ScreenTimer_.SetEnabled(true);
 }
 
@@ -381,6 +404,7 @@ void TScreensaverForm::FormDestroy() {
   music_.reset();
   model_.MusicFiles.clear();
   Manifest_.reset();
+  model_.Package.reset();
   // A start-up stopped halfway (a signal, a full disk) has not recorded its work directory; the
   // path is this process's own, so whatever of it exists goes as well.
   const std::string& work = model_.WorkDirectory.empty() ? sources_.WorkDirectory : model_.WorkDirectory;

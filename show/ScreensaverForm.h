@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "package/Manifest.h"
 #include "platform/EventLoop.h"
@@ -15,6 +16,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "show/MusicPlaylist.h"
+#include "show/SceneRules.h"
 #include "show/ShowModel.h"
 #include "show/ShowStartup.h"
 #include "stage/SlideStage.h"
@@ -86,6 +88,7 @@ class TScreensaverForm {
   void DrawStartupError();
   void StartupCheckpoint();
   void ReportSkippedPicture(int c, const std::string& reason);
+  bool PlaceSound(int c);
   void LoadingOver();
   void LoadBackground();
   bool LoadSplashPicture();
@@ -111,7 +114,9 @@ class TScreensaverForm {
 
   EventLoop::TimerId soundLead_ = 0;
   std::string startupError_;
-  std::array<bool, kMaxPictures + 1> skipReported_{};  // each skipped picture is reported once
+  PictureOrder order_;
+  // Each skipped picture, and each sound that could not be put out, is reported once.
+  std::vector<bool> skipReported_, soundReported_;
   bool cursorHidden_ = false;
   bool closed_ = false;
   bool destroyed_ = false;

@@ -14,23 +14,27 @@
 namespace morvale {
 namespace {
 
-// Where the work directory keeps each stored file; a file the package does not hold has no
-// entry. One pass over the files, so a manifest with many music files costs no more than its size.
-class UnpackedPaths {
+// Each stored file of the package by its role and number; a file the package does not hold has
+// none. One pass over the files, so a manifest with many pictures costs no more than its size.
+class StoredFiles {
  public:
-  explicit UnpackedPaths(const UnpackedPackage& unpacked) {
+  explicit StoredFiles(const UnpackedPackage& unpacked) : workDirectory_(unpacked.WorkDirectory) {
     for (const StoredFile& file : unpacked.Files)
-      if (!file.WorkPath.empty())
-        paths_.emplace(std::make_pair(file.Role, file.Number),
-                       unpacked.WorkDirectory + "/" + file.WorkPath);
+      files_.emplace(std::make_pair(file.Role, file.Number), &file);
   }
-  std::string Of(StoredFileRole role, int number = 0) const {
-    const auto it = paths_.find(std::make_pair(role, number));
-    return it == paths_.end() ? std::string() : it->second;
+  StoredFile Of(StoredFileRole role, int number = 0) const {
+    const auto it = files_.find(std::make_pair(role, number));
+    return it == files_.end() ? StoredFile{} : *it->second;
+  }
+  // Where the work directory keeps it (a music file, or a sound once its picture comes).
+  std::string PathOf(StoredFileRole role, int number = 0) const {
+    const auto it = files_.find(std::make_pair(role, number));
+    return it == files_.end() ? std::string() : workDirectory_ + "/" + it->second->WorkPath;
   }
 
  private:
-  std::map<std::pair<StoredFileRole, int>, std::string> paths_;  // the first of each kept
+  std::string workDirectory_;
+  std::map<std::pair<StoredFileRole, int>, const StoredFile*> files_;  // the first of each kept
 };
 
 void ApplyUserSettings(const UserSettings& settings, ShowModel& model) {
@@ -63,9 +67,10 @@ void ApplyManifest(const Manifest& manifest, ShowModel& model) {
 
   model.ImageCount = std::clamp(manifest.Picture.ImageCount, 0,
                                 std::min<int>(kMaxPictures, int(manifest.Pictures.size())));
+  model.Pictures.assign(std::size_t(std::max(1, model.ImageCount)), PictureEntry{});
   for (int i = 0; i < model.ImageCount; ++i) {
-    const ManifestPicture& from = manifest.Pictures[i];
-    PictureEntry& to = model.Pictures[i];
+    const ManifestPicture& from = manifest.Pictures[std::size_t(i)];
+    PictureEntry& to = model.Pictures[std::size_t(i)];
     to.SizeMode = from.FileSize;
     to.SceneDuration = from.SceneDuration;
     to.ShowCaption = from.ShowCaption;
@@ -88,20 +93,23 @@ void ApplyManifest(const Manifest& manifest, ShowModel& model) {
 void LoadPackage(const ShowSources& sources, const UnpackedPackage& unpacked, ShowModel& model,
                  Manifest& manifest) {
   model.WorkDirectory = unpacked.WorkDirectory;
+  model.Package = unpacked.Package;
   manifest = unpacked.Manifest;
   ApplyUserSettings(ReadUserSettingsForShow(sources.UserSettingsFile, manifest), model);
   ApplyManifest(manifest, model);
 
-  const UnpackedPaths paths(unpacked);
+  const StoredFiles stored(unpacked);
   for (const ManifestMusic& music : manifest.Musics)
-    model.MusicFiles.push_back(paths.Of(StoredFileRole::Music, music.Number));
+    model.MusicFiles.push_back(stored.PathOf(StoredFileRole::Music, music.Number));
   // The viewer may switch the background picture off; it is then neither used nor looked for.
   if (model.BackgroundMod == 2 && model.UserShowBackground)
-    model.BackgroundImage = paths.Of(StoredFileRole::BackgroundImage);
-  model.SplashFile = paths.Of(StoredFileRole::SplashImage);
+    model.StoredBackground = stored.Of(StoredFileRole::BackgroundImage);
+  model.StoredSplash = stored.Of(StoredFileRole::SplashImage);
   for (int i = 0; i < model.ImageCount; ++i) {
-    model.Pictures[i].PictureFile = paths.Of(StoredFileRole::Picture, i);
-    model.Pictures[i].SoundFile = paths.Of(StoredFileRole::PictureSound, i);
+    PictureEntry& picture = model.Pictures[std::size_t(i)];
+    picture.StoredPicture = stored.Of(StoredFileRole::Picture, i);
+    picture.StoredSound = stored.Of(StoredFileRole::PictureSound, i);
+    picture.SoundFile = stored.PathOf(StoredFileRole::PictureSound, i);
   }
 }
 
@@ -115,8 +123,8 @@ void LoadTestRun(const ShowSources& sources, ShowModel& model, Manifest& manifes
   if (model.BackgroundMod == 2) model.BackgroundImage = manifest.Background.BackgroundImage;
   model.SplashFile = manifest.Splash.SplashScreenImage;
   for (int i = 0; i < model.ImageCount; ++i) {
-    model.Pictures[i].PictureFile = manifest.Pictures[i].File;
-    model.Pictures[i].SoundFile = manifest.Pictures[i].FileSound;
+    model.Pictures[std::size_t(i)].PictureFile = manifest.Pictures[std::size_t(i)].File;
+    model.Pictures[std::size_t(i)].SoundFile = manifest.Pictures[std::size_t(i)].FileSound;
   }
 }
 

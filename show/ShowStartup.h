@@ -20,7 +20,9 @@ struct ShowSources {
   bool PackageRequired = false;
 };
 
-// Fills model and manifest. A damaged package, a work directory that cannot be made, a file
+// Fills model and manifest. From a package, model names the stored pictures, splash,
+// background and sounds by where they lie in it (and keeps the package open); only the music
+// is unpacked. A damaged package, a work directory that cannot be made, a file
 // that cannot be written, or nothing to show (no package where one is required, or neither a
 // package nor a test-run file) throws with a message naming it; model then holds what was read
 // before. Files named by the model are not checked here: the scene loop and the splash step

@@ -18,7 +18,8 @@
 #include "package/Unpacker.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
-#include "platform/PictureFile.h"
+#include "platform/ImageFile.h"
+#include "tools/pack/BuildPlan.h"
 #include "tools/pack/NewSource.h"
 #include "tools/pack/SourceCheck.h"
 
@@ -28,18 +29,29 @@ using namespace morvale;
 namespace {
 
 const char* kHelp = R"(Usage:
-  morvale-pack new PHOTO_DIR SOURCE.ini [--captions] [--music DIR] [--force]
-  morvale-pack build SOURCE.ini OUT [--player BIN | --bare] [--allow-empty]
+  morvale-pack new PHOTO_DIR SOURCE.ini [--captions] [--music DIR] [--order name|taken|modified]
+                   [--no-subfolders] [--name TEXT] [--author TEXT] [--company TEXT]
+                   [--website URL] [--force]
+  morvale-pack build SOURCE.ini OUT [--player BIN | --bare] [--allow-empty] [--skip-unreadable]
   morvale-pack list FILE
   morvale-pack extract FILE DIR
   morvale-pack --help
 
-new      Writes SOURCE.ini for every picture in PHOTO_DIR (JPEG, PNG, WebP, GIF and BMP by
-         extension, sorted by name, at most 99): in name order, each fitted to the screen
-         keeping its aspect for 6 seconds and brought in by a random transition of a gentle set,
-         every key under a comment saying what it does. --captions shows each file's name
-         (without extension) as its caption; --music DIR plays the music files of DIR (WAV,
-         MP3, WMA, OGG, FLAC, MIDI) in name order; --force replaces an existing SOURCE.ini.
+new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders that the show can
+         show (JPEG, PNG, WebP, GIF, TIFF, HEIF and BMP, told by content; at most 10000), each fitted to the
+         screen keeping its aspect for 6 seconds and brought in by a random transition of a
+         gentle set, every key under a comment saying what it does. Every file left out is
+         named with the reason ("empty", "cut short", "not a picture", ...); a picture whose
+         name says another format is stored as what it is. Hidden files and folders stay out.
+         Order: --order name (the default: each folder's files, then its subfolders, names in
+         natural order, IMG_2 before IMG_10, case folded), taken (when the photo was taken, by
+         its EXIF date; files without one after those, by modification time) or modified.
+         --no-subfolders looks at PHOTO_DIR alone. --captions shows each file's name (without
+         extension) as its caption; --music DIR plays the music files of DIR (WAV, MP3, WMA,
+         OGG, FLAC, MIDI) in name order. --name, --author, --company and --website fill the
+         settings dialog's texts (the name defaults to the folder's; without --website no
+         address at all). The preview image is the first picture, fitted, written beside
+         SOURCE.ini as NAME-preview.png. --force replaces an existing SOURCE.ini.
 build    Makes a screen saver: a copy of the player (default: the morvalesaver program beside
          morvale-pack; --player BIN names another) with a package appended, or with --bare the
          package alone. SOURCE.ini is written like the test-run file: file paths where a
@@ -47,10 +59,13 @@ build    Makes a screen saver: a copy of the player (default: the morvalesaver p
          Splash/SplashScreenImage, Pictures/File0.. and File0Sound..), plus
          CustomizePreviewDlg/PreviewImage, CustomizeSettingDlg/BannerFile and
          CustomizeSettingDlg/TxtFile for the preview image, banner and readme. Relative paths
-         are taken from SOURCE.ini's folder. Every other key goes into the manifest as it is.
-         Before writing anything, build checks the source: unknown sections and keys and
-         files the counts leave out are warnings; no pictures (unless --allow-empty), a
-         missing file or a picture no decoder can read is an error.
+         are taken from SOURCE.ini's folder. Numbered entries may have gaps: File0, File1 and
+         File5 are three pictures. Every other key goes into the manifest as it is.
+         Before writing anything, build checks the whole source and reports every problem,
+         each with its line: unknown sections and keys and files the counts leave out are
+         warnings; a value out of its range, no pictures (unless --allow-empty), a missing or
+         empty file, or a picture no decoder can read (unless --skip-unreadable, which
+         leaves it out with a warning) are errors.
 list     Prints the manifest's summary and every stored file with its offset, size and type.
 extract  Unpacks the manifest (screensaversetup.ini) and every stored file into DIR, laid out
          like the show's work directory; preview image, banner and readme go into
@@ -62,112 +77,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// One file to store, in the package's reading order.
-struct Source {
-  std::string section, sizeKey, typeKey;  // typeKey empty: the readme, which has none
-  std::string path;
-  std::string pathKey;  // the source's key that names the file
-  // Whether the file is decoded as a picture here: a scene's picture that does not decode is an
-  // error (the show would skip it); a splash, background, banner or preview image a warning,
-  // since the player shows none or its own in its place.
-  enum class Decode { No, Warn, Require } decode = Decode::No;
-};
-
-// The manifest being written: sections and keys in order, the source's first.
-class ManifestWriter {
- public:
-  void Set(const std::string& section, const std::string& key, const std::string& value) {
-    auto s = std::find_if(sections_.begin(), sections_.end(),
-                          [&](const auto& x) { return Same(x.first, section); });
-    if (s == sections_.end()) {
-      sections_.push_back({section, {}});
-      s = std::prev(sections_.end());
-    }
-    for (auto& kv : s->second)
-      if (Same(kv.first, key)) {
-        kv.second = value;
-        return;
-      }
-    s->second.push_back({key, value});
-  }
-  std::string Text() const {
-    std::string out;
-    for (const auto& [name, keys] : sections_) {
-      out += "[" + name + "]\r\n";
-      for (const auto& [k, v] : keys) out += k + "=" + FormatProfileValue(v) + "\r\n";
-    }
-    return out;
-  }
-  static bool Same(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-  }
-
- private:
-  std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> sections_;
-};
-
-// "Music12", "File3" or "File3Sound": a path key of the source, never copied into a package.
-bool IsNumberedPathKey(const std::string& section, const std::string& key) {
-  auto numbered = [&](const char* prefix, const char* suffix) {
-    std::size_t p = std::strlen(prefix), s = std::strlen(suffix);
-    if (key.size() <= p + s || !ManifestWriter::Same(key.substr(0, p), prefix) ||
-        !ManifestWriter::Same(key.substr(key.size() - s), suffix))
-      return false;
-    return std::all_of(key.begin() + static_cast<long>(p), key.end() - static_cast<long>(s),
-                       [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (ManifestWriter::Same(section, "Musics")) return numbered("Music", "");
-  if (ManifestWriter::Same(section, "Pictures")) return numbered("File", "") || numbered("File", "Sound");
-  return false;
-}
-
-bool IsFixedPathKey(const std::string& section, const std::string& key) {
-  static const std::pair<const char*, const char*> kKeys[] = {
-      {"Background", "BackgroundImage"}, {"Splash", "SplashScreenImage"},
-      {"CustomizePreviewDlg", "PreviewImage"}, {"CustomizeSettingDlg", "BannerFile"},
-      {"CustomizeSettingDlg", "TxtFile"}};
-  for (const auto& [s, k] : kKeys)
-    if (ManifestWriter::Same(section, s) && ManifestWriter::Same(key, k)) return true;
-  return false;
-}
-
-std::vector<Source> SourcesInReadingOrder(const ProfileReader& profile, const Manifest& m) {
-  std::vector<Source> list;
-  using Decode = Source::Decode;
-  auto add = [&](std::string section, std::string sizeKey, std::string typeKey, std::string path, std::string pathKey,
-                 Decode decode) {
-    if (!path.empty())
-      list.push_back({std::move(section), std::move(sizeKey), std::move(typeKey), std::move(path), std::move(pathKey), decode});
-  };
-  add("CustomizePreviewDlg", "PreviewImageDiskSize", "PreviewImageType", m.CustomizePreviewDlg.PreviewImage, "PreviewImage", Decode::Warn);
-  add("CustomizeSettingDlg", "BannerFileDiskSize", "BannerFileType", m.CustomizeSettingDlg.BannerFile, "BannerFile", Decode::Warn);
-  add("CustomizeSettingDlg", "TxtFileDiskSize", "", m.CustomizeSettingDlg.TxtFile, "TxtFile", Decode::No);
-
-  const int musicCount = std::max(0, profile.ReadInteger("Music", "MusicCount", 0));
-  for (int n = 1; n <= musicCount; ++n) {
-    std::string path = profile.ReadString("Musics", MusicKey(n, ""), "");
-    if (path.empty()) throw std::runtime_error("Musics/" + MusicKey(n, "") + " names no file, but MusicCount is " + std::to_string(musicCount));
-    add("Musics", MusicKey(n, "Size"), MusicKey(n, "Type"), path, MusicKey(n, ""), Decode::No);
-  }
-  if (m.Background.BackgroundMod == 2)
-    add("Background", "BackgroundImageDiskSize", "BackgroundImageType", m.Background.BackgroundImage, "BackgroundImage", Decode::Warn);
-  add("Splash", "SplashDiskSize", "SplashScreenImageType", m.Splash.SplashScreenImage, "SplashScreenImage", Decode::Warn);
-
-  const int imageCount = profile.ReadInteger("Picture", "ImageCount", 0);
-  if (imageCount > kMaxImageCount)
-    std::fprintf(stderr, "morvale-pack: ImageCount is %d; the player shows only the first %d pictures, "
-                 "so only those are stored\n", imageCount, kMaxImageCount);
-  for (int i = 0; i < static_cast<int>(m.Pictures.size()); ++i) {
-    const ManifestPicture& p = m.Pictures[static_cast<std::size_t>(i)];
-    if (p.File.empty()) throw std::runtime_error("Pictures/" + PictureKey(i, "") + " names no file");
-    add("Pictures", PictureKey(i, "DiskSize"), PictureKey(i, "Type"), p.File, PictureKey(i, ""), Decode::Require);
-    add("Pictures", PictureSoundKey(i, "DiskSize"), PictureSoundKey(i, "Type"), p.FileSound, PictureKey(i, "Sound"), Decode::No);
-  }
-  return list;
-}
-
 std::string ReadSourceText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
@@ -176,15 +85,18 @@ std::string ReadSourceText(const std::string& path) {
   return text;
 }
 
-// Warnings go to stderr as they are found; errors stop the build before anything is written.
+// Every finding on stderr in line order; errors then stop the build before anything is written.
 void ReportFindings(const std::string& sourcePath, const pack::SourceFindings& findings) {
-  auto where = [&](const pack::Finding& f) { return sourcePath + (f.line > 0 ? ":" + std::to_string(f.line) : "") + ": "; };
-  for (const pack::Finding& f : findings.warnings)
-    std::fprintf(stderr, "morvale-pack: %swarning: %s\n", where(f).c_str(), f.text.c_str());
-  if (findings.errors.empty()) return;
-  std::string text;
-  for (const pack::Finding& f : findings.errors) text += (text.empty() ? "" : "\n") + where(f) + f.text;
-  throw std::runtime_error(text);
+  std::vector<std::pair<const pack::Finding*, const char*>> all;
+  for (const pack::Finding& f : findings.warnings) all.push_back({&f, "warning"});
+  for (const pack::Finding& f : findings.errors) all.push_back({&f, "error"});
+  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first->line < b.first->line; });
+  for (const auto& [f, kind] : all)
+    std::fprintf(stderr, "morvale-pack: %s%s: %s: %s\n", sourcePath.c_str(),
+                 f->line > 0 ? (":" + std::to_string(f->line)).c_str() : "", kind, f->text.c_str());
+  if (const std::size_t n = findings.errors.size(); n > 0)
+    throw std::runtime_error(std::to_string(n) + (n == 1 ? " error" : " errors") + " in " + sourcePath +
+                             "; nothing was written");
 }
 
 void AppendFile(std::ofstream& out, const std::string& path) {
@@ -202,10 +114,12 @@ int Build(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("build needs SOURCE.ini and OUT");
   const std::string sourcePath = args[0], outPath = args[1];
   std::string player;
-  bool bare = false, allowEmpty = false;
+  bool bare = false;
+  pack::BuildOptions options;
   for (std::size_t i = 2; i < args.size(); ++i) {
     if (args[i] == "--bare") bare = true;
-    else if (args[i] == "--allow-empty") allowEmpty = true;
+    else if (args[i] == "--allow-empty") options.allowEmpty = true;
+    else if (args[i] == "--skip-unreadable") options.skipUnreadable = true;
     else if (args[i] == "--player" && i + 1 < args.size()) player = args[++i];
     else throw UsageError("build: unknown argument " + args[i]);
   }
@@ -214,54 +128,15 @@ int Build(const std::vector<std::string>& args) {
   if (!FileExists(sourcePath)) throw std::runtime_error("cannot read " + sourcePath);
 
   const ProfileText profile(ReadSourceText(sourcePath));
-  ReportFindings(sourcePath, pack::CheckSource(profile, allowEmpty));
-  const Manifest source = ReadManifest(profile, ManifestKind::TestRun);
-  const fs::path base = fs::absolute(sourcePath).parent_path();
+  const pack::BuildPlan plan = pack::PlanBuild(profile, fs::absolute(sourcePath).parent_path().string(), options);
+  ReportFindings(sourcePath, plan.findings);
 
-  ManifestWriter manifest;
-  for (const std::string& section : profile.ReadSections())
-    for (const std::string& key : profile.ReadSection(section))
-      if (!IsNumberedPathKey(section, key) && !IsFixedPathKey(section, key) && !pack::IsDerivedKey(section, key))
-        manifest.Set(section, key, profile.ReadString(section, key, ""));
-
-  std::vector<Source> files = SourcesInReadingOrder(profile, source);
-  std::int64_t total = 0;
-  for (Source& f : files) {
-    fs::path p = fs::path(f.path).is_absolute() ? fs::path(f.path) : base / f.path;
-    f.path = p.string();
-    std::error_code ec;
-    if (!fs::is_regular_file(p, ec))
-      throw std::runtime_error(f.section + " names " + f.path + ", which is missing or not a file");
-    const std::uintmax_t size = fs::file_size(p);
-    if (size == 0) throw std::runtime_error(f.path + " is empty; a stored file needs at least one byte");
-    if (size > 0x7FFFFFFF) throw std::runtime_error(f.path + " is larger than 2 GiB");
-    total += static_cast<std::int64_t>(size);
-    manifest.Set(f.section, f.sizeKey, std::to_string(size));
-    if (!f.typeKey.empty()) {
-      const std::string type = FileExtension(f.path);
-      if (type.empty())
-        std::fprintf(stderr, "morvale-pack: %s has no extension, so the player cannot tell its kind\n", f.path.c_str());
-      else if (SafeStoredFileType(type, f.typeKey).empty())
-        throw std::runtime_error(f.path + ": the extension must be a dot and 1 to 15 letters or digits");
-      manifest.Set(f.section, f.typeKey, type);
-    }
-    if (f.decode != Source::Decode::No) {
-      try {
-        (void)LoadPictureFile(f.path);
-      } catch (const std::exception& e) {
-        const std::string text = f.section + "/" + f.pathKey + ": " + e.what();
-        if (f.decode == Source::Decode::Require) throw std::runtime_error(text + "; the show would skip it");
-        std::fprintf(stderr, "morvale-pack: warning: %s; the player shows none in its place\n", text.c_str());
-      }
-    }
-  }
-
-  const std::string text = manifest.Text();
+  const std::string& text = plan.manifest;
   std::error_code ec;
-  const std::int64_t playerSize = bare ? 0 : static_cast<std::int64_t>(fs::file_size(player, ec));
+  // The reader's offsets are 64-bit, so the whole may pass 4 GiB; each stored file stays below
+  // 2 GiB, since its size key is a 32-bit number.
+  if (!bare) (void)fs::file_size(player, ec);
   if (ec) throw std::runtime_error("cannot read the player " + player + ": " + ec.message());
-  if (playerSize + total + static_cast<std::int64_t>(text.size()) + 8 > 0x7FFFFFFF)
-    throw std::runtime_error("the screen saver would reach 2 GiB, more than its offsets can address");
 
   const std::string partPath = outPath + ".part";
   {
@@ -269,7 +144,7 @@ int Build(const std::vector<std::string>& args) {
     if (!out) throw std::runtime_error("cannot create " + partPath);
     try {
       if (!bare) AppendFile(out, player);
-      for (auto f = files.rbegin(); f != files.rend(); ++f) AppendFile(out, f->path);
+      for (auto f = plan.files.rbegin(); f != plan.files.rend(); ++f) AppendFile(out, f->path);
       out << text;
       const std::int32_t trailer[2] = {static_cast<std::int32_t>(text.size()), 1};
       for (std::int32_t v : trailer)
@@ -283,23 +158,40 @@ int Build(const std::vector<std::string>& args) {
   }
   fs::permissions(partPath, bare ? fs::perms(0644) : fs::perms(0755), ec);
   fs::rename(partPath, outPath);
-  std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), files.size(), text.size(),
+  std::printf("%s: %zu stored files, manifest %zu bytes%s\n", outPath.c_str(), plan.files.size(), text.size(),
               bare ? ", no player" : "");
   return 0;
+}
+
+pack::PhotoOrder ParseOrder(const std::string& word) {
+  if (word == "name") return pack::PhotoOrder::Name;
+  if (word == "taken") return pack::PhotoOrder::Taken;
+  if (word == "modified") return pack::PhotoOrder::Modified;
+  throw UsageError("new: --order takes name, taken or modified, not " + word);
 }
 
 int New(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("new needs PHOTO_DIR and SOURCE.ini");
   pack::NewSourceOptions options;
   for (std::size_t i = 2; i < args.size(); ++i) {
+    const bool hasValue = i + 1 < args.size();
     if (args[i] == "--captions") options.captions = true;
     else if (args[i] == "--force") options.replace = true;
-    else if (args[i] == "--music" && i + 1 < args.size()) options.musicDir = args[++i];
+    else if (args[i] == "--no-subfolders") options.subfolders = false;
+    else if (args[i] == "--music" && hasValue) options.musicDir = args[++i];
+    else if (args[i] == "--order" && hasValue) options.order = ParseOrder(args[++i]);
+    else if (args[i] == "--name" && hasValue) options.name = args[++i];
+    else if (args[i] == "--author" && hasValue) options.author = args[++i];
+    else if (args[i] == "--company" && hasValue) options.company = args[++i];
+    else if (args[i] == "--website" && hasValue) options.website = args[++i];
     else throw UsageError("new: unknown argument " + args[i]);
   }
+  options.savePreview = [](const Bitmap& preview, const std::string& path) { SaveImageFile(preview, path); };
   const pack::NewSourceResult r = pack::WriteNewSource(args[0], args[1], options);
   for (const std::string& note : r.notes) std::fprintf(stderr, "morvale-pack: %s\n", note.c_str());
-  std::printf("%s: %d pictures, %d music files\n", args[1].c_str(), r.pictures, r.music);
+  std::fflush(stderr);
+  std::printf("%s: %d pictures, %d music files%s\n", args[1].c_str(), r.pictures, r.music,
+              r.notes.empty() ? "" : " (notes above)");
   return 0;
 }
 

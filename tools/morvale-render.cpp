@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "package/Manifest.h"
 #include "platform/Arith.h"
 #include "platform/Backend.h"
 #include "platform/ImageFile.h"
@@ -51,11 +52,12 @@ Options:
   --caption TEXT     caption drawn on NEW
   --caption-position N   0..5 top left, top centre, top right, bottom left, bottom centre,
                      bottom right; 6 at --caption-x/--caption-y (default 0)
-  --caption-x X, --caption-y Y
-  --shadow           draw a black shadow under the caption
-  --font NAME        caption font (default "MS Sans Serif", or the nearest installed)
-  --font-size PT     caption size in points (default 8)
+  --caption-x X, --caption-y Y   (default 10 and 10)
+  --shadow, --no-shadow  a black shadow under the caption, or none (default: a shadow)
+  --font NAME        caption font (default "Verdana", or the nearest installed)
+  --font-size PT     caption size in points (default 12)
   --font-color RRGGBB    caption colour (default FFFFFF)
+                     The caption's defaults are those of a source that leaves the keys out.
   --bold, --italic, --underline, --strikeout
   --seed N           seed of the random styles (shreds, speckles, squares; default 1)
   --list             prints every style number and name
@@ -115,7 +117,15 @@ void ParseSize(const std::string& text, Options& o) {
 Options ParseArguments(const std::vector<std::string>& args) {
   Options o;
   o.composition.color = 0;
-  o.composition.captionFont.color = RGB(255, 255, 255);
+  // Captions as the show draws a picture's whose source leaves their keys out.
+  const ManifestPicture defaults;
+  o.composition.showCaptionShadow = defaults.CaptionShadow;
+  o.composition.captionPosition = defaults.CaptionPosition;
+  o.composition.captionX = defaults.CaptionX;
+  o.composition.captionY = defaults.CaptionY;
+  o.composition.captionFont.name = defaults.CaptionFontName;
+  o.composition.captionFont.size = defaults.CaptionFontSize;
+  o.composition.captionFont.color = TColor(defaults.FontColor);
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -140,6 +150,7 @@ Options ParseArguments(const std::vector<std::string>& args) {
     else if (arg == "--caption-x") c.captionX = ParseInt(value(), arg, -100000, 100000);
     else if (arg == "--caption-y") c.captionY = ParseInt(value(), arg, -100000, 100000);
     else if (arg == "--shadow") c.showCaptionShadow = true;
+    else if (arg == "--no-shadow") c.showCaptionShadow = false;
     else if (arg == "--font") c.captionFont.name = value();
     else if (arg == "--font-size") c.captionFont.size = ParseInt(value(), arg, 1, 1000);
     else if (arg == "--font-color") c.captionFont.color = ParseColour(value(), arg);

@@ -14,6 +14,9 @@
 
 #include "platform/FileSystem.h"
 
+// Packages lie beyond 4 GiB: every offset goes to the OS whole, never cut to 32 bits.
+static_assert(sizeof(off_t) == 8, "build with 64-bit file offsets (_FILE_OFFSET_BITS=64)");
+
 namespace morvale {
 namespace {
 

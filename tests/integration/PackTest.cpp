@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/BmpWriter.h"
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
@@ -21,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace test = morvale::test;
 using morvale::test::ReadFileText;
+using morvale::test::WriteFileText;
 using morvale::test::ScratchDirectory;
 
 struct Result {
@@ -145,8 +147,8 @@ TEST_F(PackTest, BadSourcesAreClearErrors) {
   };
   const Case cases[] = {
       {"missing picture file", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/none.jpg\n", "media/none.jpg"},
-      {"picture without path", "[Picture]\nImageCount=2\n[Pictures]\nFile0=media/a.jpg\n", "File1"},
-      {"music without path", "[Music]\nMusicCount=1\n", "Music1"},
+      {"picture without path", "[Picture]\nImageCount=2\n[Pictures]\nFile0=media/a.jpg\nFile1=\n", "bad.ini:5: error: File1 names no file"},
+      {"music without path", "[Music]\nMusicCount=1\n[Musics]\nMusic1=\n", "bad.ini:4: error: Music1 names no file"},
       {"hostile extension", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/evil.j-g\n", "extension"},
       {"missing banner", "[CustomizeSettingDlg]\nBannerFile=/nowhere/banner.gif\n", "/nowhere/banner.gif"},
   };
@@ -183,7 +185,9 @@ TEST_F(PackTest, BuildChecksTheSourceBeforeWritingAnything) {
       {"no pictures", "[Splash]\nSplashInterval=1\n", "", 1, "would show no pictures"},
       {"no pictures on purpose", "[Splash]\nSplashInterval=1\n", " --allow-empty", 0, "0 stored files"},
       {"a picture no decoder reads", "[Picture]\nImageCount=1\n[Pictures]\nFile0=media/text.jpg\n", "", 1,
-       "Pictures/File0: cannot load picture"},
+       "bad.ini:4: error: File0=media/text.jpg: cannot load picture"},
+      {"a picture no decoder reads, left out", "[Picture]\nImageCount=2\n[Pictures]\nFile0=media/text.jpg\nFile1=media/a.jpg\n",
+       " --skip-unreadable", 0, "bad.ini:4: warning: File0=media/text.jpg: cannot load picture"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -250,6 +254,112 @@ TEST_F(PackTest, NewMakesAReadySourceFromAFolderOfPhotos) {
   Result empty = RunCommand(kPack + " new " + Quote(src / "docs") + " " + Quote(out / "none.ini"));
   EXPECT_EQ(empty.exitCode, 1);
   EXPECT_NE(empty.output.find("no pictures in"), std::string::npos) << empty.output;
+}
+
+// The README's recipe word for word on a folder as phones, cameras and downloads leave it: every
+// file left out is named with its reason, and build takes what new wrote.
+TEST_F(PackTest, TheRecipeWorksOnAMessyFolder) {
+  const test::Bytes jpeg = test::EncodeJpeg(test::Blocks(40, 30));
+  const test::Bytes png = test::EncodePng({5, 4, 2, 8, false, {}, {}, [](int, int) { return std::array<std::uint16_t, 4>{99, 1, 2}; }});
+  fs::create_directories(src / "Harbour/Holiday 2023/.thumbnails");
+  fs::create_directories(src / "Harbour/.trash");
+  for (const char* name : {"IMG_10.jpg", "IMG_2.JPG", "DSC_0001.jpg", "beach.jpg", "Holiday 2023/pier 1.jpg",
+                           "Holiday 2023/.thumbnails/t.jpg", ".trash/old.jpg", ".hidden.jpg"})
+    test::WriteFile(src / ("Harbour/" + std::string(name)), jpeg);
+  test::WriteFile(src / "Harbour/Screenshot.jpg", png);
+  test::WriteFile(src / "Harbour/empty.jpg", {});
+  test::WriteFile(src / "Harbour/cut.jpg", test::Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)));
+  src.Write("Harbour/notes.txt", "shopping list");
+  src.Write("Calm/one.mp3", "music");
+  const std::string dir = out.Path();
+
+  const Result made = RunCommand("cd " + Quote(dir) + " && " + kPack + " new " + Quote(src / "Harbour") + " harbour.ini --captions --music " +
+                                 Quote(src / "Calm"));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  for (const std::string& said : std::vector<std::string>{"left out " + (src / "Harbour/empty.jpg") + ": empty",
+                                 "left out " + (src / "Harbour/cut.jpg") + ": cut short",
+                                 "left out " + (src / "Harbour/notes.txt") + ": not a picture",
+                                 (src / "Harbour/Screenshot.jpg") + ": a PNG named .jpg: stored as PNG",
+                                 "harbour.ini: 6 pictures, 1 music files"})
+    EXPECT_NE(made.output.find(said), std::string::npos) << said << "\n" << made.output;
+  EXPECT_EQ(made.output.find("hidden"), std::string::npos) << made.output;
+  EXPECT_EQ(made.output.find("thumbnails"), std::string::npos) << made.output;
+  const std::string text = ReadFileText(out / "harbour.ini");
+  // Natural order, case folded; the folder's files before its subfolder's.
+  std::size_t at = 0;
+  for (const char* name : {"beach.jpg", "DSC_0001.jpg", "IMG_2.JPG", "IMG_10.jpg", "Screenshot.jpg", "Holiday 2023/pier 1.jpg"}) {
+    const std::size_t found = text.find(name, at);
+    EXPECT_NE(found, std::string::npos) << name;
+    at = found;
+  }
+  // Nothing a person did not choose: no placeholder names or addresses, and a preview of their own.
+  for (const char* absent : {"NONAME", "example", "http"}) EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+  EXPECT_NE(text.find("PreviewImage=harbour-preview.png"), std::string::npos);
+
+  const Result built = RunCommand("cd " + Quote(dir) + " && " + kPack + " build harbour.ini harbour-saver");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  EXPECT_EQ(built.output.find("warning"), std::string::npos) << built.output;
+  const Result listed = RunCommand(kPack + " list " + Quote(out / "harbour-saver"));
+  EXPECT_NE(listed.output.find("Pictures: 6  Music files: 1"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find(".png   picture (File4DiskSize)"), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("preview image"), std::string::npos) << listed.output;
+  ASSERT_EQ(RunCommand(kPack + " extract " + Quote(out / "harbour-saver") + " " + Quote(out / "x")).exitCode, 0);
+  const std::string manifest = ReadFileText(out / "x/screensaversetup.ini");
+  for (const char* expected : {"website=\r\n", "BannerLink=\r\n", "UsingBannerLink=0\r\n", "Author=\r\n"})
+    EXPECT_NE(manifest.find(expected), std::string::npos) << expected;
+
+  // Removing a picture's line is enough.
+  std::string edited = text;
+  const std::size_t line = edited.find("\nFile1=");
+  edited.erase(line, edited.find('\n', line + 1) - line);
+  WriteFileText(out / "harbour.ini", edited);
+  const Result rebuilt = RunCommand("cd " + Quote(dir) + " && " + kPack + " build harbour.ini harbour-saver");
+  ASSERT_EQ(rebuilt.exitCode, 0) << rebuilt.output;
+  EXPECT_NE(RunCommand(kPack + " list " + Quote(out / "harbour-saver")).output.find("Pictures: 5  Music files: 1"), std::string::npos);
+
+  // Other texts, another order, the top folder alone.
+  const Result named = RunCommand(kPack + " new " + Quote(src / "Harbour") + " " + Quote(out / "named.ini") +
+                                  " --no-subfolders --order modified --name 'Harbour Lights' --author Ann --company 'Ann & Co'"
+                                  " --website https://ann.example.org/");
+  ASSERT_EQ(named.exitCode, 0) << named.output;
+  EXPECT_NE(named.output.find("5 pictures"), std::string::npos) << named.output;
+  const std::string namedText = ReadFileText(out / "named.ini");
+  for (const char* expected : {"ScreensaverName=Harbour Lights\n", "Author=Ann\n", "Company=Ann & Co\n",
+                               "website=https://ann.example.org/\n", "BannerLink=https://ann.example.org/\n", "UsingBannerLink=1\n"})
+    EXPECT_NE(namedText.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(RunCommand(kPack + " new " + Quote(src / "Harbour") + " " + Quote(out / "bad.ini") + " --order size").exitCode, 2);
+  EXPECT_EQ(RunCommand(kPack + " new " + Quote(src / "Harbour") + " " + Quote(out / "bad.ini") + " --website ann.example.org").exitCode, 1);
+}
+
+// A folder of 150 photos: new, build, list and extract take them all, past the 99 that a
+// classic player reads.
+TEST_F(PackTest, MoreThanNinetyNinePicturesGoThroughNewBuildListAndExtract) {
+  const std::string photo = ReadFileText(test::WriteSolidBmp(src / "one.bmp", 4, 3, 0x336699));
+  for (int i = 0; i < 150; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "photos/p%03d.bmp", i);
+    src.Write(name, photo);
+  }
+  const std::string ini = out / "show.ini", saver = out / "show.scr";
+  Result made = RunCommand(kPack + " new " + Quote(src / "photos") + " " + Quote(ini));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  EXPECT_NE(made.output.find("150 pictures"), std::string::npos) << made.output;
+  EXPECT_EQ(made.output.find("left out"), std::string::npos) << made.output;
+  const std::string text = ReadFileText(ini);
+  const std::size_t last = text.find("\nFile149=");
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_NE(text.substr(last, text.find('\n', last + 1) - last).find("p149.bmp"), std::string::npos);
+
+  Result built = RunCommand(kPack + " build " + Quote(ini) + " " + Quote(saver) + " --bare");
+  ASSERT_EQ(built.exitCode, 0) << built.output;
+  // The 150 pictures and the preview image new made from the first.
+  EXPECT_NE(built.output.find("151 stored files"), std::string::npos) << built.output;
+  Result listed = RunCommand(kPack + " list " + Quote(saver));
+  EXPECT_NE(listed.output.find("Pictures: 150 "), std::string::npos) << listed.output;
+  EXPECT_NE(listed.output.find("(File149DiskSize)"), std::string::npos) << listed.output;
+  Result extracted = RunCommand(kPack + " extract " + Quote(saver) + " " + Quote(out / "x"));
+  ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
+  EXPECT_EQ(ReadFileText(out / "x/pictures/Picture149.bmp"), photo);
 }
 
 TEST_F(PackTest, ListAndExtractRefuseWhatIsNoSoundPackage) {

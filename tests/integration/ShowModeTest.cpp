@@ -79,13 +79,11 @@ class ShowMode : public ::testing::Test {
     EXPECT_FALSE(DirectoryExists(WorkDirectoryOf(show.Pid())));
   }
 
-  // Some 100 MB of pictures: unpacking takes a while, and the loading screen stays over the
-  // show window meanwhile.
-  std::string BigPictures() {
-    WriteSolidBmp(dir / "big.bmp", 600, 580, RGB(1, 2, 3));
-    std::string pictures = "ImageCount=99\n[Pictures]\n";
-    for (int i = 0; i < 99; ++i) pictures += "File" + std::to_string(i) + "=big.bmp\n";
-    return pictures;
+  // Some 100 MB of music: unpacking it takes a while, and the loading screen stays over the
+  // show window meanwhile. (Pictures are not unpacked at all.)
+  std::string BigMusic() {
+    dir.Write("big.ogg", std::string(100 << 20, 'm'));
+    return "ImageCount=1\n[Pictures]\nFile0=splash.bmp\n[Music]\nMusicCount=1\n[Musics]\nMusic1=big.ogg\n";
   }
 
   static void PressEscape() { ASSERT_EQ(std::system("xdotool key Escape"), 0); }
@@ -150,6 +148,29 @@ TEST_F(ShowMode, LoadingScreenSplashFirstPictureThenEscape) {
   EXPECT_EQ(show.WaitForExit(), 0);
   EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
   EXPECT_EQ(screen.MappedWindows(), 0);
+}
+
+// 150 pictures, more than a classic player reads, made by morvale-pack: the show decodes each
+// from the package as it comes, and the work directory never holds a picture.
+TEST_F(ShowMode, AHundredAndFiftyPicturesPlayStraightFromThePackage) {
+  auto colour = [](int i) { return RGB(i % 250 + 1, i / 250 + 1, 99); };
+  std::string pictures = "ImageCount=150\n[Pictures]\n";
+  for (int i = 0; i < 150; ++i) {
+    const std::string n = std::to_string(i);
+    WriteSolidBmp(dir / ("p" + n + ".bmp"), 8, 6, colour(i));
+    pictures += "File" + n + "=p" + n + ".bmp\nFile" + n + "TransitionMode=-2\nFile" + n + "SceneDuration=1\n";
+  }
+  const std::string saver = BuildSaver(pictures);
+  PlayerProcess show({"/s", "--package", saver}, env);
+  ASSERT_TRUE(show.Started());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == colour(i); }, 6s)) << "picture " << i;
+  const std::string work = WorkDirectoryOf(show.Pid());
+  for (const char* sub : {"/pictures", "/splash", "/background"})
+    EXPECT_EQ(DirectoryEntries(work + sub), std::vector<std::string>{}) << sub;
+  PressEscape();
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
 }
 
 TEST_F(ShowMode, TerminationSignalTakesTheSameWayOut) {
@@ -219,7 +240,7 @@ TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
 }
 
 TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
-  const std::string saver = BuildSaver(BigPictures());
+  const std::string saver = BuildSaver(BigMusic());
   PlayerProcess show({"/s", "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil(
       [&] { return !WorkDirectories().empty() || !show.Running(); }, 10s));
@@ -234,7 +255,7 @@ TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
 // focus, and the show window may not be there yet: Esc pressed on it ends the show the usual way,
 // with the work directory gone.
 TEST_F(ShowMode, EscOnTheLoadingScreenEndsTheShowCleanly) {
-  const std::string saver = BuildSaver(BigPictures());
+  const std::string saver = BuildSaver(BigMusic());
   PlayerProcess show({"/s", "--package", saver}, env, dir / "show.log");
   ::Window loading = 0;
   ASSERT_TRUE(PlayerProcess::WaitUntil(
@@ -257,13 +278,13 @@ TEST_F(ShowMode, TwoShowsAtOnceKeepTheirOwnWorkDirectoriesAndALeftOverOneGoes) {
   PlayerProcess second({"--window-id", std::to_string(right), "--package", saver}, env);
   ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.PixelOf(right, 150, 100) == kSplash; }, 5s));
   EXPECT_FALSE(DirectoryExists(leftOver));
-  const std::string firstSplash = WorkDirectoryOf(first.Pid()) + "/splash/splash.bmp";
-  EXPECT_TRUE(FileExists(firstSplash));
-  EXPECT_TRUE(FileExists(WorkDirectoryOf(second.Pid()) + "/splash/splash.bmp"));
+  const std::string firstManifest = WorkDirectoryOf(first.Pid()) + "/screensaversetup.ini";
+  EXPECT_TRUE(FileExists(firstManifest));
+  EXPECT_TRUE(FileExists(WorkDirectoryOf(second.Pid()) + "/screensaversetup.ini"));
 
   TerminateAndExpectCleanExit(second);
   EXPECT_TRUE(first.Running());
-  EXPECT_TRUE(FileExists(firstSplash)) << "the second show's end leaves the first one's files";
+  EXPECT_TRUE(FileExists(firstManifest)) << "the second show's end leaves the first one's files";
   TerminateAndExpectCleanExit(first);
   EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
   screen.DestroyWindow(left);

@@ -38,7 +38,7 @@ class WindowsDialog : public ::testing::Test {
               "Company=Quay Pictures Ltd.\nwebsite=https://example.org/\nBannerFile=banner.bmp\n"
               "TxtFile=readme.txt\n");
     const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
-                                saver + " --allow-empty --player " + wine.win64Dir + "/morvalesaver.scr >/dev/null";
+                                saver + " --allow-empty --player " + wine.buildDir + "/morvalesaver.scr >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     settingsFile = wine.SettingsDirectory() + "/screensaverusersettingHarbour.ini";
     std::error_code ec;

@@ -41,7 +41,7 @@ TEST(WindowsMusic, BothMusicFilesInTurnAndThePictureSound) {
             "[Pictures]\nFile0=picture.bmp\nFile0Sound=chime.wav\nFile0SceneDuration=30\nFile0TransitionMode=-2\n");
   const std::string saver = src / "Tide.scr";
   const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
-                              saver + " --player " + wine->win64Dir + "/morvalesaver.scr >/dev/null";
+                              saver + " --player " + wine->buildDir + "/morvalesaver.scr >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::filesystem::remove(wine->SettingsDirectory() + "/screensaverusersettingTide.ini");
 

@@ -24,7 +24,7 @@ TEST(WindowsPreview, AChildOfTheHostsAreaUntilTheHostDestroysIt) {
   src.Write("show.ini", "[Identify]\nId=preview-test\n[CustomizePreviewDlg]\nPreviewImage=preview.bmp\n");
   const std::string saver = src / "Lagoon.scr";
   const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
-                              saver + " --allow-empty --player " + wine->win64Dir + "/morvalesaver.scr >/dev/null";
+                              saver + " --allow-empty --player " + wine->buildDir + "/morvalesaver.scr >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::vector<std::string> tempBefore = FilesBelow(wine->TempDirectory());
 

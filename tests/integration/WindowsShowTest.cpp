@@ -23,26 +23,18 @@
 
 #include <gtest/gtest.h>
 
-#include "integration/PlayerProcess.h"
-#include "integration/WineRun.h"
 #include "platform/FileSystem.h"
 #include "platform/PictureFile.h"
 #include "support/BmpWriter.h"
-#include "support/ImageFixtures.h"
-#include "support/ScratchDirectory.h"
 
 // Last: it brings Xlib's macros.
-#include "integration/XScreen.h"
+#include "integration/WindowsShowFixture.h"
 
 namespace morvale::test {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-const std::string kBin = MORVALE_BIN_DIR;
-constexpr TColor kBackground = RGB(20, 40, 80);
-constexpr const char* kWine = "/usr/lib/wine/wine64";
 
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -59,130 +51,14 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-// The user's folder inside the Wine prefix (drive_c/users/NAME), where %TEMP% and %APPDATA% lie.
-std::string WineUserDirectory(const std::string& prefix) {
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(prefix + "/drive_c/users", ec))
-    if (entry.is_directory() && entry.path().filename() != "Public") return entry.path().string();
-  return {};
-}
-
-int DifferingPixels(const Bitmap& a, const Bitmap& b, Point& first) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
-  int differing = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x)
-      if (PixelAt(a, x, y) != PixelAt(b, x, y) && differing++ == 0) first = {x, y};
-  return differing;
-}
-
-class WindowsShow : public ::testing::Test {
+class WindowsShow : public WindowsShowFixture {
  protected:
-  void SetUp() override {
-    win64_ = Environment("MORVALE_WIN64_DIR");
-    prefix_ = Environment("WINEPREFIX");
-    if (win64_.empty() || prefix_.empty()) GTEST_SKIP() << "needs ./run windows-test";
-    if (!std::getenv("DISPLAY") || !screen.Open()) GTEST_SKIP() << "needs an X server";
-    userDir_ = WineUserDirectory(prefix_);
-    ASSERT_FALSE(userDir_.empty()) << "no user folder in the Wine prefix " << prefix_;
-    wineEnv = {{"WINELOADER", kWine}, {"WINEPREFIX", prefix_}, {"WINEDEBUG", "-all"}};
-    std::error_code ec;
-    fs::remove(SettingsFile(), ec);
-  }
-
-  // The show's work directories (one a process) in the private directory; Wine keeps %TEMP%
-  // in the user's folder itself.
-  std::vector<std::string> WorkDirectories() const {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(userDir_ + "/Temp/MorvaleSaver", ec))
-      if (entry.path().filename().string().rfind("screensavertempdirectory", 0) == 0)
-        found.push_back(entry.path().string());
-    return found;
-  }
-  std::string SettingsFile() const {
-    return userDir_ + "/AppData/Roaming/MorvaleSaver/screensaverusersettingSunset.ini";
-  }
-
-  // A Windows screen saver of one JPEG picture, centred on the background colour without a
-  // transition, made by the Linux morvale-pack onto the x86-64 player; pictureKeys add to the
-  // picture's own.
-  std::string BuildSaver(const std::string& pictureKeys = "") {
-    Bitmap picture(320, 200);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) {
-        std::uint8_t* p = picture.Row(y) + 3 * x;
-        p[0] = std::uint8_t(x * 255 / 319);
-        p[1] = std::uint8_t(y * 255 / 199);
-        p[2] = std::uint8_t((x * y) % 251);
-      }
-    WriteFile(dir / "picture0.jpg", EncodeJpeg(picture, false, 85));
-    dir.Write("source.ini", "[Identify]\nId=win-test\n[Background]\nBackgroundColor=" +
-                                std::to_string(kBackground) +
-                                "\n[ExitOption]\nExitOnKeyPress=1\nExitOnMouseClick=1\n"
-                                "[Picture]\nShowImageRandomly=0\nImageCount=1\n[Pictures]\n"
-                                "File0=picture0.jpg\nFile0Size=1\nFile0TransitionMode=-2\n"
-                                "File0SceneDuration=60\n" + pictureKeys);
-    const std::string saver = dir / "Sunset.scr";
-    const std::string command = kBin + "/morvale-pack build " + (dir / "source.ini") + " " + saver +
-                                " --player " + win64_ + "/morvalesaver.scr >/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return saver;
-  }
-
-  std::unique_ptr<ChildProcess> StartWindowsShow(const std::string& saver) {
-    auto show = std::make_unique<ChildProcess>(std::vector<std::string>{kWine, saver, "/s"}, wineEnv,
-                                               dir / "wine.log");
-    EXPECT_TRUE(show->Started());
-    // Wine starts slowly the first time. The black loading screen stays above the show until
-    // the show begins.
-    EXPECT_TRUE(ChildProcess::WaitUntil([&] { const TColor c = screen.Centre(); return c != 0 && c != kBackground; }, 60s))
-        << ReadFileText(dir / "wine.log");
-    return show;
-  }
-
-  static void Xdotool(const std::string& args) { ASSERT_EQ(std::system(("xdotool " + args).c_str()), 0); }
-
-  // Waits for the screen to equal want; when it never does, says how it differs from whose.
-  void ExpectScreenBecomes(const Bitmap& want, const std::string& whose) {
-    Point first{-1, -1};
-    Bitmap shot;
-    if (ChildProcess::WaitUntil([&] { shot = screen.Shot(); return DifferingPixels(shot, want, first) == 0; }, 15s))
-      return;
-    const int differing = DifferingPixels(shot, want, first);
-    if (differing < 0)
-      ADD_FAILURE() << "the screen is " << shot.Width() << "x" << shot.Height() << ", " << whose << " "
-                    << want.Width() << "x" << want.Height();
-    else
-      ADD_FAILURE() << differing << " pixels differ from " << whose << ", the first at " << first.x << ","
-                    << first.y << ": " << PixelAt(shot, first.x, first.y) << " instead of "
-                    << PixelAt(want, first.x, first.y);
-  }
-
-  ScratchDirectory dir;
-  XScreen screen;
-  std::map<std::string, std::string> wineEnv;
-  std::string win64_, prefix_, userDir_;
+  WindowsShow() : WindowsShowFixture(WineArch::X86_64) {}
 };
 
 TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
   const std::string saver = BuildSaver();
-
-  // The Linux player's screen with the same package.
-  Bitmap linuxShot;
-  {
-    fs::create_directories(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
-    PlayerProcess show({"/s", "--package", saver},
-                       {{"XDG_RUNTIME_DIR", dir / "run"}, {"XDG_CONFIG_HOME", dir / "config"},
-                        {"MORVALE_AUDIO_SINK", "fakesink sync=true"}});
-    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() == kBackground; }, 10s));
-    ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.Centre() != kBackground; }, 10s));
-    std::this_thread::sleep_for(300ms);
-    linuxShot = screen.Shot();
-    Xdotool("key Escape");
-    ASSERT_EQ(show.WaitForExit(), 0);
-  }
+  const Bitmap linuxShot = LinuxPlayerScreen(saver);
 
   auto show = StartWindowsShow(saver);
   EXPECT_EQ(WorkDirectories().size(), 1u);
@@ -206,14 +82,14 @@ TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
       "File0CaptionFontName=DejaVu Sans\nFile0CaptionFontSize=22\nFile0FfsBold=1\nFile0FfsItalic=1\n"
       "File0FontColor=" + std::to_string(RGB(255, 220, 120)) + "\n");
   char background[8];
-  std::snprintf(background, sizeof background, "%02X%02X%02X", RedOf(kBackground), GreenOf(kBackground),
-                BlueOf(kBackground));
+  std::snprintf(background, sizeof background, "%02X%02X%02X", RedOf(kWindowsShowBackground), GreenOf(kWindowsShowBackground),
+                BlueOf(kWindowsShowBackground));
   const std::string picture = WinePath(dir / "picture0.jpg");
   const std::string expected = dir / "expected.png";
   // Wine reads the Unix command line in the locale's character set.
-  std::map<std::string, std::string> renderEnv = wineEnv;
+  std::map<std::string, std::string> renderEnv = wine.env;
   renderEnv["LANG"] = "C.UTF-8";
-  ChildProcess render({kWine, win64_ + "/morvale-render.exe", "--size",
+  ChildProcess render({wine.loader, wine.buildDir + "/morvale-render.exe", "--size",
                        std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()), "--color",
                        background, "--progress", "100", "--caption", caption, "--caption-position", "4",
                        "--font", "DejaVu Sans", "--font-size", "22", "--bold", "--italic", "--font-color",
@@ -243,7 +119,7 @@ TEST_F(WindowsShow, ClickEndsIt) {
 
 TEST_F(WindowsShow, AnotherProgramTakingTheActivationEndsIt) {
   auto show = StartWindowsShow(BuildSaver());
-  ChildProcess other({kWine, "notepad"}, wineEnv);
+  ChildProcess other({wine.loader, "notepad"}, wine.env);
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
   EXPECT_TRUE(WorkDirectories().empty());
 }
@@ -253,11 +129,11 @@ TEST_F(WindowsShow, AnotherProgramTakingTheActivationEndsIt) {
 TEST_F(WindowsShow, TheSystemClosingItTakesTheSameWayOut) {
   const std::string saver = BuildSaver();
   for (const std::vector<std::string>& closer :
-       {std::vector<std::string>{kWine, "taskkill", "/im", "Sunset.scr"},
-        std::vector<std::string>{kWine, "wineboot", "--end-session"}}) {
+       {std::vector<std::string>{wine.loader, "taskkill", "/im", "Sunset.scr"},
+        std::vector<std::string>{wine.loader, "wineboot", "--end-session"}}) {
     auto show = StartWindowsShow(saver);
     ASSERT_EQ(WorkDirectories().size(), 1u);
-    ChildProcess close(closer, wineEnv, dir / "closer.log");
+    ChildProcess close(closer, wine.env, dir / "closer.log");
     EXPECT_EQ(show->WaitForExit(20s), 0) << closer[1] << ": " << ReadFileText(dir / "wine.log");
     EXPECT_TRUE(WorkDirectories().empty()) << closer[1];
     EXPECT_EQ(close.WaitForExit(20s), 0) << closer[1];
@@ -321,7 +197,7 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
   const std::string saver = BuildSaver();
   // Wine keeps one X display while any of its programs runs: it starts again on the test's.
   const auto waitForWineToEnd = [&] {
-    ChildProcess wait({"/usr/lib/wine/wineserver", "-w"}, wineEnv);
+    ChildProcess wait({"/usr/lib/wine/wineserver", "-w"}, wine.env);
     EXPECT_EQ(wait.WaitForExit(60s), 0) << "Wine did not end";
   };
   waitForWineToEnd();
@@ -329,7 +205,7 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
     SplitXServer server(800, 300, {left, right}, kDesktop);
     ASSERT_TRUE(server.Ready());
     XScreen& own = server.Screen();
-    const std::map<std::string, std::string> env = server.Env(wineEnv);
+    const std::map<std::string, std::string> env = server.Env(wine.env);
     const auto xdotool = [&](const std::string& args) { return server.Xdotool(args); };
     struct Case {
       const char* what;
@@ -348,11 +224,11 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
       WriteFileText(SettingsFile(),
                     "[Identify]\r\nId=win-test\r\n[ExitOption]\r\nExitOnKeyPress=1\r\n" + std::string(c.exits));
       ASSERT_EQ(xdotool("mousemove 600 150"), 0);
-      ChildProcess show({kWine, saver, "/s"}, env, dir / "wine.log");
+      ChildProcess show({wine.loader, saver, "/s"}, env, dir / "wine.log");
       ASSERT_TRUE(ChildProcess::WaitUntil(
           [&] {
             const TColor centre = PixelAt(own.Shot(), 600, 150);
-            return centre != kBlack && centre != kBackground && centre != kDesktop;
+            return centre != kBlack && centre != kWindowsShowBackground && centre != kDesktop;
           },
           60s))
           << "the picture is not on the right monitor: " << ReadFileText(dir / "wine.log");

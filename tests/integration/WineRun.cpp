@@ -11,11 +11,14 @@ namespace morvale::test {
 
 namespace fs = std::filesystem;
 
-std::optional<WineRun> WineRun::FromEnvironment(std::string& why) {
-  const char* win64 = std::getenv("MORVALE_WIN64_DIR");
-  const char* prefix = std::getenv("WINEPREFIX");
-  if (!win64 || !*win64 || !prefix || !*prefix) {
-    why = "needs ./run windows-test (MORVALE_WIN64_DIR and WINEPREFIX)";
+std::optional<WineRun> WineRun::FromEnvironment(std::string& why, WineArch arch) {
+  const bool i686 = arch == WineArch::I686;
+  const char* dirVariable = i686 ? "MORVALE_WIN32_DIR" : "MORVALE_WIN64_DIR";
+  const char* prefixVariable = i686 ? "MORVALE_WINEPREFIX32" : "WINEPREFIX";
+  const char* buildDir = std::getenv(dirVariable);
+  const char* prefix = std::getenv(prefixVariable);
+  if (!buildDir || !*buildDir || !prefix || !*prefix) {
+    why = std::string("needs ./run windows-test (") + dirVariable + " and " + prefixVariable + ")";
     return std::nullopt;
   }
   if (!std::getenv("DISPLAY")) {
@@ -23,7 +26,8 @@ std::optional<WineRun> WineRun::FromEnvironment(std::string& why) {
     return std::nullopt;
   }
   WineRun run;
-  run.win64Dir = win64;
+  run.loader = i686 ? kWine32 : kWine64;
+  run.buildDir = buildDir;
   run.prefix = prefix;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(run.prefix + "/drive_c/users", ec))
@@ -32,13 +36,13 @@ std::optional<WineRun> WineRun::FromEnvironment(std::string& why) {
     why = "no user folder in the Wine prefix " + run.prefix;
     return std::nullopt;
   }
-  run.env = {{"WINELOADER", kWine64}, {"WINEPREFIX", run.prefix}, {"WINEDEBUG", "-all"}};
+  run.env = {{"WINELOADER", run.loader}, {"WINEPREFIX", run.prefix}, {"WINEDEBUG", "-all"}};
   return run;
 }
 
 std::vector<std::string> WineRun::Host(const std::vector<std::string>& args, const std::string& log,
                                        std::chrono::seconds timeout) const {
-  std::vector<std::string> argv{kWine64, win64Dir + "/tests/morvale-test-host.exe"};
+  std::vector<std::string> argv{loader, buildDir + "/tests/morvale-test-host.exe"};
   argv.insert(argv.end(), args.begin(), args.end());
   {
     ChildProcess host(argv, env, log);

@@ -1,7 +1,9 @@
 #pragma once
-// Running the x86-64 Windows build under wine64 in the tests, in the Wine prefix and with the
-// build that ./run windows-test names (MORVALE_WIN64_DIR, WINEPREFIX); the Windows programs see
-// the test's files through drive Z:.
+// Running a Windows build under Wine in the tests, in the Wine prefix and with the build that
+// ./run windows-test names: the x86-64 build under wine64 (MORVALE_WIN64_DIR, WINEPREFIX), the
+// i686 build, the one to ship, under 32-bit Wine in a 32-bit prefix (MORVALE_WIN32_DIR,
+// MORVALE_WINEPREFIX32), which these machines run through qemu-user. The Windows programs see the
+// test's files through drive Z:.
 #include <chrono>
 #include <map>
 #include <optional>
@@ -10,14 +12,17 @@
 
 namespace morvale::test {
 
+enum class WineArch { X86_64, I686 };
+
 struct WineRun {
   // Nothing when the test is not run by ./run windows-test; why tells what is missing.
-  static std::optional<WineRun> FromEnvironment(std::string& why);
+  static std::optional<WineRun> FromEnvironment(std::string& why, WineArch arch = WineArch::X86_64);
 
-  std::string win64Dir;  // the x86-64 build: morvalesaver.scr, tests/morvale-test-host.exe
+  std::string loader;    // wine64, or the 32-bit wine
+  std::string buildDir;  // morvalesaver.scr, morvale-render.exe, tests/morvale-test-host.exe
   std::string prefix;
   std::string userDir;  // drive_c/users/NAME: %TEMP% is its Temp, %APPDATA% its AppData/Roaming
-  std::map<std::string, std::string> env;  // for a ChildProcess running wine64
+  std::map<std::string, std::string> env;  // for a ChildProcess running the loader
 
   std::string SettingsDirectory() const { return userDir + "/AppData/Roaming/MorvaleSaver"; }
   std::string TempDirectory() const { return userDir + "/Temp"; }
@@ -29,6 +34,7 @@ struct WineRun {
 };
 
 constexpr const char* kWine64 = "/usr/lib/wine/wine64";
+constexpr const char* kWine32 = "/usr/lib/wine/wine";
 
 // The Windows name of a file of the test (drive Z: is the root directory under Wine).
 std::string WinePath(const std::string& unixPath);

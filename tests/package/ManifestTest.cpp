@@ -95,8 +95,11 @@ TEST(Manifest, CountsAreClampedAndBooleansAreNumbers) {
     int musics;
   };
   const Case cases[] = {
-      {"[Picture]\nImageCount=150\n", 99, 0},
+      {"[Picture]\nImageCount=150\n", 150, 0},
       {"[Picture]\nImageCount=99\n", 99, 0},
+      {"[Picture]\nImageCount=10000\n", 10000, 0},
+      {"[Picture]\nImageCount=10001\n", 10000, 0},
+      {"[Picture]\nImageCount=2147483647\n", 10000, 0},
       {"[Picture]\nImageCount=-4\n[Music]\nMusicCount=-1\n[Musics]\nMusic1Size=5\n", 0, 0},
       // Music 2 is named by no key: nothing to play, so it is not listed.
       {"[Music]\nMusicCount=3\n[Musics]\nMusic1Size=5\nMusic3Type=.mp3\n", 0, 2},
@@ -111,8 +114,12 @@ TEST(Manifest, CountsAreClampedAndBooleansAreNumbers) {
     EXPECT_EQ(m.Music.MusicCount, c.musics) << c.text;
     EXPECT_EQ(static_cast<int>(m.Musics.size()), c.musics) << c.text;
   }
-  const Manifest big = Read("[Picture]\nImageCount=150\n[Pictures]\nFile98SceneDuration=8\nFile99SceneDuration=9\n");
-  EXPECT_EQ(big.Pictures.back().SceneDuration, 8);
+  // The numbered keys go on past picture 98, the last one a 99-picture player reads.
+  const Manifest big = Read("[Picture]\nImageCount=150\n[Pictures]\nFile98SceneDuration=8\nFile99SceneDuration=9\n"
+                            "File149SceneDuration=4\nFile150SceneDuration=5\n");
+  EXPECT_EQ(big.Pictures[98].SceneDuration, 8);
+  EXPECT_EQ(big.Pictures[99].SceneDuration, 9);
+  EXPECT_EQ(big.Pictures.back().SceneDuration, 4);
 
   const Manifest words = Read("[ExitOption]\nExitOnMouseMove=True\nExitOnMouseClick=0\nExitOnKeyPress=yes\n"
                               "[Picture]\nClearOldImage=True\nShowImageRandomly=0x0\n");

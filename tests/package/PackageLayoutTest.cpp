@@ -141,5 +141,45 @@ TEST(PackageLayout, HostileTypesNeverReachAFileName) {
   EXPECT_EQ(LayOutPackage(ok, 10, LayoutExtent::Everything)[0].WorkPath, "pictures/Picture0.JPEG");
 }
 
+// Pictures past the 99th lie before picture 98 in the file: a player that reads at most 99
+// pictures finds the first 99 exactly where a 10,000-picture reader does.
+TEST(PackageLayout, PicturesPastTheNinetyNinthLieWhereAClassicPlayerNeverLooks) {
+  for (const int count : {100, 150, kMaxImageCount}) {
+    std::string pictures;
+    for (int i = 0; i < count; ++i)
+      pictures += PictureKey(i, "DiskSize") + "=" + std::to_string(10 + i % 7) + "\n" +
+                  PictureKey(i, "Type") + "=.jpg\n" + (i % 3 == 0 ? PictureSoundKey(i, "DiskSize") + "=3\n" : "");
+    const std::int64_t start = 1000000;
+    const std::vector<StoredFile> all = LayOutPackage(
+        Package("[Picture]\nImageCount=" + std::to_string(count) + "\n[Pictures]\n" + pictures), start,
+        LayoutExtent::Everything);
+    const std::vector<StoredFile> classic = LayOutPackage(
+        Package("[Picture]\nImageCount=99\n[Pictures]\n" + pictures), start, LayoutExtent::Everything);
+    ASSERT_EQ(all.size(), std::size_t(count + (count + 2) / 3)) << count;
+    ASSERT_EQ(classic.size(), 99u + 33u);
+    for (std::size_t i = 0; i < classic.size(); ++i) {
+      EXPECT_EQ(all[i].Offset, classic[i].Offset) << all[i].SizeKey;
+      EXPECT_EQ(all[i].SizeKey, classic[i].SizeKey);
+    }
+    EXPECT_LT(all[classic.size()].Offset, classic.back().Offset);
+    const StoredFile* last = FindStoredFile(all, StoredFileRole::Picture, count - 1);
+    ASSERT_NE(last, nullptr) << count;
+    EXPECT_EQ(last->SizeKey, PictureKey(count - 1, "DiskSize"));
+  }
+}
+
+// A count far beyond the files the package holds is a damaged package, named by its key.
+TEST(PackageLayout, MorePicturesClaimedThanTheFileHoldsNamesTheKey) {
+  std::string pictures;
+  for (int i = 0; i < 200; ++i) pictures += PictureKey(i, "DiskSize") + "=10\n";
+  try {
+    LayOutPackage(Package("[Picture]\nImageCount=200\n[Pictures]\n" + pictures), 1500,
+                  LayoutExtent::Everything);
+    FAIL() << "no error";
+  } catch (const PackageError& e) {
+    EXPECT_EQ(std::string(e.what()), "package is damaged: File150DiskSize 10 reaches before the start of the file");
+  }
+}
+
 }  // namespace
 }  // namespace morvale

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,48 @@ TEST(PackageReader, ReadsOutsideTheFileAreRefused) {
   EXPECT_THROW(reader.ReadAt(0, 101), PackageError);
   EXPECT_THROW(reader.CopyTo(50, 51, dir / "out"), PackageError);
   EXPECT_EQ(reader.ReadAt(95, 5).size(), 5u);
+}
+
+// The show keeps its package open for hours and reads each picture when it comes: every range
+// is checked against the file, and a file changed since it was opened is refused as a whole.
+TEST(PackageReader, StoredBytesAreReadOnlyFromTheFileAsOpened) {
+  ScratchDirectory dir;
+  const std::string path = dir.Write("f", std::string(100, 'x'));
+  struct Case {
+    std::int64_t offset, size;
+    bool refused;
+  };
+  const Case cases[] = {
+      {95, 5, false},           {0, 100, false},        {100, 0, false},
+      {-1, 5, true},            {96, 5, true},          {0, 101, true},
+      {5, -1, true},            {INT64_MAX, 1, true},   {1, INT64_MAX, true},
+      {std::int64_t{1} << 32, 4, true},  // an offset beyond 4 GiB is not cut to a small one
+      {INT64_MIN, 0, true},
+  };
+  PackageReader reader(path);
+  for (const Case& c : cases) {
+    if (c.refused)
+      EXPECT_THROW(reader.ReadStoredBytes(c.offset, c.size), PackageError) << c.offset << " " << c.size;
+    else
+      EXPECT_EQ(reader.ReadStoredBytes(c.offset, c.size).size(), std::size_t(c.size)) << c.offset;
+  }
+
+  struct Change {
+    const char* name;
+    std::string content;
+  };
+  for (const Change& change : {Change{"truncated", std::string(50, 'x')},
+                               Change{"grown", std::string(101, 'x')}}) {
+    PackageReader opened(dir.Write("g", std::string(100, 'x')));
+    dir.Write("g", change.content);
+    try {
+      opened.ReadStoredBytes(0, 10);
+      ADD_FAILURE() << change.name << ": no error";
+    } catch (const PackageError& e) {
+      EXPECT_NE(std::string(e.what()).find("package changed while in use"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(opened.CopyTo(0, 10, dir / "out"), PackageError) << change.name;
+  }
 }
 
 TEST(ReadCursor, MovesBackAndRefusesToPassTheStart) {

@@ -49,25 +49,35 @@ class UnpackerTest : public ::testing::Test {
   std::string Write(const PackageBytes& p) { return dir.Write("saver.scr", p.Bytes()); }
 };
 
-TEST_F(UnpackerTest, UnpacksEveryFileUnderItsName) {
+// Only the manifest and the music go into the work directory; every other file the show takes
+// is located in the package, which stays open, and read from there.
+TEST_F(UnpackerTest, UnpacksTheManifestAndTheMusicAndLocatesTheRest) {
   PackageBytes p = FullPackage();
   std::optional<UnpackedPackage> unpacked = UnpackForShow(Write(p), work);
   ASSERT_TRUE(unpacked);
+  ASSERT_TRUE(unpacked->Package);
   EXPECT_EQ(unpacked->WorkDirectory, work);
   EXPECT_EQ(unpacked->ManifestPath, work + "/screensaversetup.ini");
   EXPECT_EQ(ReadFileText(unpacked->ManifestPath), p.manifest);
+  EXPECT_EQ(ReadFileText(work + "/musics/Music1.mp3"), "MUSIC");
+  std::size_t count = 0;
+  for (auto it = fs::recursive_directory_iterator(work); it != fs::recursive_directory_iterator(); ++it)
+    count += it->is_regular_file();
+  EXPECT_EQ(count, 2u);
+
   const std::pair<const char*, const char*> expected[] = {
       {"musics/Music1.mp3", "MUSIC"},        {"background/background.jpg", "BACK"},
       {"splash/splash.gif", "SPLASH"},       {"pictures/Picture0.jpg", "PIC0"},
       {"pictures/PictureSound0.wav", "SOUND0"}, {"pictures/Picture1.gif", "GIF"},
   };
-  for (const auto& [name, content] : expected) EXPECT_EQ(ReadFileText(work + "/" + name), content) << name;
   // Banner and readme are the settings dialog's; the show passes over them.
-  std::size_t count = 0;
-  for (auto it = fs::recursive_directory_iterator(work); it != fs::recursive_directory_iterator(); ++it)
-    count += it->is_regular_file();
-  EXPECT_EQ(count, 7u);
-  EXPECT_EQ(unpacked->Files.size(), 6u);
+  ASSERT_EQ(unpacked->Files.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const StoredFile& f = unpacked->Files[i];
+    EXPECT_EQ(f.WorkPath, expected[i].first);
+    const std::vector<std::uint8_t> bytes = unpacked->Package->ReadStoredBytes(f.Offset, f.Size);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), expected[i].second) << f.WorkPath;
+  }
   EXPECT_EQ(PermissionsOf(work), 0700u);
 }
 
@@ -84,7 +94,7 @@ TEST_F(UnpackerTest, AStaleWorkDirectoryLeavesNothingBehind) {
   ASSERT_TRUE(UnpackForShow(Write(FullPackage()), work));
   EXPECT_FALSE(fs::exists(work + "/pictures/Picture5.jpg"));
   EXPECT_FALSE(fs::exists(work + "/leftover"));
-  EXPECT_TRUE(fs::exists(work + "/pictures/Picture0.jpg"));
+  EXPECT_TRUE(fs::exists(work + "/musics/Music1.mp3"));
 }
 
 #ifndef _WIN32  // POSIX modes, links or times
@@ -134,15 +144,15 @@ class FileSizeLimit {
 TEST_F(UnpackerTest, AWriteThatFailsHalfWayLeavesNoWorkDirectory) {
   PackageBytes p = FullPackage();
   const std::string big(256 * 1024, 'P');
-  p.manifest.replace(p.manifest.find("File0DiskSize=4"), 15, "File0DiskSize=" + std::to_string(big.size()));
-  p.stored[5] = big;  // picture 0, after the music, background and splash have been written
+  p.manifest.replace(p.manifest.find("Music1Size=5"), 12, "Music1Size=" + std::to_string(big.size()));
+  p.stored[2] = big;  // the music file, after the manifest has been written
   const std::string package = Write(p);
   try {
     FileSizeLimit full(64 * 1024);
     UnpackForShow(package, work);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("Picture0.jpg"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("Music1.mp3"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::exists(work));
 }
@@ -173,13 +183,16 @@ TEST_F(UnpackerTest, MorePicturesThanStoredIsAnError) {
   EXPECT_THROW(UnpackForShow(Write(p), work), PackageError);
 }
 
-TEST_F(UnpackerTest, APictureOfSizeZeroIsNotWritten) {
+TEST_F(UnpackerTest, APictureOfSizeZeroIsNotStored) {
   PackageBytes p;
   p.manifest = "[Picture]\nImageCount=2\n[Pictures]\nFile0DiskSize=0\nFile0Type=.jpg\nFile1DiskSize=2\nFile1Type=.jpg\n";
   p.stored = {"bb"};
-  ASSERT_TRUE(UnpackForShow(Write(p), work));
-  EXPECT_FALSE(fs::exists(work + "/pictures/Picture0.jpg"));
-  EXPECT_EQ(ReadFileText(work + "/pictures/Picture1.jpg"), "bb");
+  const std::optional<UnpackedPackage> unpacked = UnpackForShow(Write(p), work);
+  ASSERT_TRUE(unpacked);
+  ASSERT_EQ(unpacked->Files.size(), 1u);
+  EXPECT_EQ(unpacked->Files[0].Number, 1);
+  EXPECT_EQ(unpacked->Package->ReadStoredBytes(unpacked->Files[0].Offset, 2), (std::vector<std::uint8_t>{'b', 'b'}));
+  EXPECT_TRUE(fs::is_empty(work + "/pictures"));
 }
 
 TEST_F(UnpackerTest, TheDialogAndThePreviewTakeTheirFilesWithoutTheFlag) {

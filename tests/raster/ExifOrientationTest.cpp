@@ -168,5 +168,40 @@ TEST(ExifOrientation, ReadsTheTagAndIgnoresEverythingElse) {
   }
 }
 
+// When a photo was taken, for `morvale-pack new --order taken`: found through the EXIF
+// directory's pointer, every offset checked, and nothing for a damaged or clockless block.
+TEST(ExifDateTaken, ReadsTheDateOrNothing) {
+  const Bytes jpeg = test::EncodeJpeg(Asymmetric(8, 8));
+  const Bytes little = test::WithExifDateTaken(jpeg, "2023:07:14 18:05:09");
+  const Bytes big = test::WithExifDateTaken(jpeg, "1999:12:31 23:59:59", true);
+  auto cut = [](const Bytes& b, std::size_t drop) {
+    Bytes out(b);
+    // The segment's length shrinks with it, so the block ends early rather than the file.
+    const std::size_t length = (std::size_t(out[4]) << 8 | out[5]) - drop;
+    out[4] = std::uint8_t(length >> 8), out[5] = std::uint8_t(length);
+    out.erase(out.begin() + std::ptrdiff_t(4 + length), out.begin() + std::ptrdiff_t(4 + length + drop));
+    return out;
+  };
+  const struct {
+    const char* what;
+    Bytes file;
+    const char* date;
+  } cases[] = {
+      {"little-endian", little, "2023:07:14 18:05:09"},
+      {"big-endian", big, "1999:12:31 23:59:59"},
+      {"no EXIF block", jpeg, ""},
+      {"an orientation only", test::WithExifOrientation(jpeg, 6), ""},
+      {"a camera without a clock", test::WithExifDateTaken(jpeg, "    :  :     :  :  "), ""},
+      {"zeros", test::WithExifDateTaken(jpeg, "0000:00:00 00:00:00"), ""},
+      {"the text cut off", cut(little, 8), ""},
+      {"the directory cut off", cut(little, 30), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ExifDateTaken(JpegExifBlock(c.file)), c.date);
+  }
+  EXPECT_TRUE(JpegExifBlock(Bytes(little.begin(), little.begin() + 20)).empty());
+}
+
 }  // namespace
 }  // namespace morvale

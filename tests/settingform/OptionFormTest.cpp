@@ -239,6 +239,22 @@ TEST_F(OptionFormTest, ABannerThatDoesNotDecodeLeavesTheDefaultAndTheRestIsFille
   EXPECT_TRUE(form->ControlsFilled());
 }
 
+// The dialog of a screen saver with the most pictures a package holds: their keys are in the
+// manifest, and banner and readme are still found right before it.
+TEST_F(OptionFormTest, APackageOfTenThousandPicturesOpensLikeAnyOther) {
+  CustomizeFiles files{"Ten thousand\r\n", SolidBmp(40, 10, 1, 2, 3), ""};
+  std::string pictures = "[Picture]\nImageCount=10000\n[Pictures]\n";
+  for (int i = 0; i < 10000; ++i)
+    pictures += "File" + std::to_string(i) + "DiskSize=1000\nFile" + std::to_string(i) + "Type=.jpg\n";
+  MakeScreensaver(kDefaultsManifest + SizeKeys(files) + pictures, files);
+  Open();
+  EXPECT_TRUE(dialog->errors.empty());
+  EXPECT_EQ(dialog->errorMessage, "");
+  EXPECT_EQ(dialog->name, "Harbour Lights");
+  EXPECT_EQ(dialog->readme, std::vector<std::string>{"Ten thousand"});
+  EXPECT_EQ(dialog->banner.Width(), 40);
+}
+
 TEST_F(OptionFormTest, ADamagedPackagePartIsShownInTheDialogAndTheSettingsStillWork) {
   // the banner's size reaches before the start of the file
   MakeScreensaver("[Identify]\nId=x\n[CustomizeSettingDlg]\nBannerFileDiskSize=99999\nScreensaverName=N\n");

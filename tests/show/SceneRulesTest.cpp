@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <set>
 
 #include "platform/Arith.h"
@@ -104,6 +107,51 @@ TEST(SceneRules, MovementThresholdOnEitherAxisAndDirection) {
   const Point ref{100, 200};
   for (const auto& c : cases)
     EXPECT_EQ(MovementEndsShow(ref, {ref.x + c.dx, ref.y + c.dy}), c.ends) << c.dx << "," << c.dy;
+}
+
+// Up to 99 pictures the order is the one the show has always had, draw for draw.
+TEST(PictureOrder, NinetyNinePicturesOrFewerChooseAsAlways) {
+  for (const bool random : {false, true})
+    for (const int count : {0, 1, 3, 99}) {
+      PictureOrder order;
+      RandSeed(5);
+      std::vector<int> got;
+      for (int c = -1, i = 0; i < 300; ++i) got.push_back(c = order.Next(random, count, c));
+      RandSeed(5);
+      std::vector<int> classic;
+      for (int c = -1, i = 0; i < 300; ++i) classic.push_back(c = ChoosePicture(random, count, c));
+      EXPECT_EQ(got, classic) << random << " " << count;
+    }
+}
+
+TEST(PictureOrder, ALargeLibraryShowsEveryPictureOncePerRound) {
+  for (const int count : {100, 1000}) {
+    PictureOrder order;
+    RandSeed(11);
+    int current = -1;
+    std::vector<int> previousRound;
+    for (int round = 0; round < 3; ++round) {
+      std::vector<int> shown;
+      for (int i = 0; i < count; ++i) {
+        const int next = order.Next(true, count, current);
+        EXPECT_NE(next, current) << "round " << round << " scene " << i;
+        shown.push_back(current = next);
+      }
+      std::vector<int> sorted = shown;
+      std::sort(sorted.begin(), sorted.end());
+      for (int i = 0; i < count; ++i) ASSERT_EQ(sorted[std::size_t(i)], i) << "round " << round;
+      EXPECT_NE(shown, previousRound);  // a new order each round
+      previousRound = shown;
+    }
+  }
+}
+
+TEST(PictureOrder, ALargeLibraryInTurnWraps) {
+  PictureOrder order;
+  EXPECT_EQ(order.Next(false, 1000, -1), 0);
+  EXPECT_EQ(order.Next(false, 1000, 998), 999);
+  EXPECT_EQ(order.Next(false, 1000, 999), 0);
+  EXPECT_EQ(order.Next(false, 10000, 9999), 0);
 }
 
 }  // namespace

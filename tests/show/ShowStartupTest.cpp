@@ -13,6 +13,11 @@ namespace {
 class Startup : public ShowTest {
  protected:
   std::string Bytes(const std::string& path) { return ReadFileText(path); }
+  // The bytes of a file stored in the show's package.
+  std::string Stored(const StoredFile& f) {
+    const std::vector<std::uint8_t> bytes = form->Model().Package->ReadStoredBytes(f.Offset, f.Size);
+    return std::string(bytes.begin(), bytes.end());
+  }
 
   // A package of two pictures (the second with a sound), a splash picture, a background
   // picture and one music file.
@@ -88,18 +93,26 @@ TEST_F(Startup, NothingToShowIsAStartupErrorNotABlackScreen) {
   }
 }
 
-TEST_F(Startup, PackageIsUnpackedAndEveryFileComesFromItsOwnBytes) {
+// The music is unpacked; pictures, splash and background are read from the package where they
+// lie, and a sound is put out only when its picture comes.
+TEST_F(Startup, PackageMusicIsUnpackedAndEveryOtherFileComesFromItsOwnBytes) {
   StartPackage(TwoPicturePackage(""));
   const ShowModel& m = form->Model();
   ASSERT_EQ(form->StartupError(), "");
   EXPECT_EQ(m.WorkDirectory, sources.WorkDirectory);
   ASSERT_EQ(m.MusicFiles.size(), 1u);
   EXPECT_EQ(Bytes(m.MusicFiles[0]), "RIFF-tune");
-  EXPECT_EQ(Bytes(m.Pictures[0].PictureFile), Bytes(dir / "picture0.bmp"));
-  EXPECT_EQ(Bytes(m.Pictures[1].PictureFile), Bytes(dir / "picture1.bmp"));
+  EXPECT_EQ(m.Pictures[0].PictureFile, "");
+  EXPECT_EQ(Stored(m.Pictures[0].StoredPicture), Bytes(dir / "picture0.bmp"));
+  EXPECT_EQ(Stored(m.Pictures[1].StoredPicture), Bytes(dir / "picture1.bmp"));
   EXPECT_EQ(m.Pictures[0].SoundFile, "");
-  EXPECT_EQ(Bytes(m.Pictures[1].SoundFile), "RIFF-chime");
-  EXPECT_EQ(Bytes(m.SplashFile), Bytes(dir / "s.bmp"));
+  EXPECT_EQ(Stored(m.Pictures[1].StoredSound), "RIFF-chime");
+  EXPECT_EQ(Stored(m.StoredSplash), Bytes(dir / "s.bmp"));
+  EXPECT_EQ(m.SplashFile, "");
+  EXPECT_FALSE(FileExists(m.Pictures[1].SoundFile));
+  EXPECT_TRUE(DirectoryEntries(m.WorkDirectory + "/pictures").empty());
+  EXPECT_TRUE(DirectoryEntries(m.WorkDirectory + "/splash").empty());
+  EXPECT_TRUE(DirectoryEntries(m.WorkDirectory + "/background").empty());
   EXPECT_EQ(m.BackgroundMod, 2);
   EXPECT_TRUE(form->ScreenStage().BgPicture().HasGraphic());
   EXPECT_EQ(form->ScreenStage().BgMode(), TBackgroundMode::bmStretched);
@@ -141,8 +154,8 @@ TEST_F(Startup, ViewerWithoutBackgroundPictureGetsThePlainColour) {
   const ShowModel& m = form->Model();
   EXPECT_EQ(m.BackgroundImage, "");
   EXPECT_FALSE(form->ScreenStage().BgPicture().HasGraphic());
-  EXPECT_EQ(Bytes(m.SplashFile), Bytes(dir / "s.bmp"));
-  EXPECT_EQ(Bytes(m.Pictures[0].PictureFile), Bytes(dir / "picture0.bmp"));
+  EXPECT_EQ(m.StoredBackground.Size, 0);
+  EXPECT_EQ(Stored(m.StoredSplash), Bytes(dir / "s.bmp"));
   loop.AdvanceBy(100);
   EXPECT_EQ(PixelAt(window.Screen(), 0, 0), RGB(255, 0, 0));
 }

@@ -138,24 +138,26 @@ Bytes EncodeGreyJpeg(int width, int height, const std::function<std::uint8_t(int
   });
 }
 
-Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian) {
-  // "Exif\0\0", a TIFF header and one directory holding the orientation alone.
-  Bytes tiff;
-  auto put16 = [&](std::uint32_t v) {
+namespace {
+
+// A TIFF structure as an EXIF block holds it, written in either byte order.
+struct TiffWriter {
+  bool bigEndian;
+  Bytes bytes;
+  explicit TiffWriter(bool big) : bigEndian(big), bytes(big ? Bytes{'M', 'M'} : Bytes{'I', 'I'}) {}
+  void U16(std::uint32_t v) {
     const std::uint8_t lo = std::uint8_t(v), hi = std::uint8_t(v >> 8);
-    if (bigEndian) tiff.insert(tiff.end(), {hi, lo});
-    else tiff.insert(tiff.end(), {lo, hi});
-  };
-  auto put32 = [&](std::uint32_t v) {
-    if (bigEndian) put16(v >> 16), put16(v & 0xFFFF);
-    else put16(v & 0xFFFF), put16(v >> 16);
-  };
-  tiff = bigEndian ? Bytes{'M', 'M'} : Bytes{'I', 'I'};
-  put16(42);
-  put32(8);
-  put16(1);
-  put16(0x0112), put16(3), put32(1), put16(std::uint32_t(orientation)), put16(0);
-  put32(0);
+    if (bigEndian) bytes.insert(bytes.end(), {hi, lo});
+    else bytes.insert(bytes.end(), {lo, hi});
+  }
+  void U32(std::uint32_t v) {
+    if (bigEndian) U16(v >> 16), U16(v & 0xFFFF);
+    else U16(v & 0xFFFF), U16(v >> 16);
+  }
+};
+
+// The JPEG file with an APP1 "Exif\0\0" segment holding tiff right after its start.
+Bytes WithExifSegment(const Bytes& jpeg, const Bytes& tiff) {
   Bytes segment = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
   segment.insert(segment.end(), tiff.begin(), tiff.end());
   const std::size_t length = segment.size() - 2;
@@ -164,6 +166,36 @@ Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian) {
   out.insert(out.end(), segment.begin(), segment.end());
   out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
   return out;
+}
+
+}  // namespace
+
+Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian) {
+  // A TIFF header and one directory holding the orientation alone.
+  TiffWriter t(bigEndian);
+  t.U16(42);
+  t.U32(8);
+  t.U16(1);
+  t.U16(0x0112), t.U16(3), t.U32(1), t.U16(std::uint32_t(orientation)), t.U16(0);
+  t.U32(0);
+  return WithExifSegment(jpeg, t.bytes);
+}
+
+Bytes WithExifDateTaken(const Bytes& jpeg, const std::string& date, bool bigEndian) {
+  // The first directory (at 8) points to the EXIF directory (at 26), whose one entry points to
+  // the text (at 44).
+  TiffWriter t(bigEndian);
+  t.U16(42);
+  t.U32(8);
+  t.U16(1);
+  t.U16(0x8769), t.U16(4), t.U32(1), t.U32(26);
+  t.U32(0);
+  t.U16(1);
+  t.U16(0x9003), t.U16(2), t.U32(std::uint32_t(date.size() + 1)), t.U32(44);
+  t.U32(0);
+  t.bytes.insert(t.bytes.end(), date.begin(), date.end());
+  t.bytes.push_back(0);
+  return WithExifSegment(jpeg, t.bytes);
 }
 
 Bytes EncodeAdobeCmykJpeg(int width, int height, const std::function<std::array<std::uint8_t, 4>(int, int)>& inverted) {

@@ -35,6 +35,8 @@ Bytes EncodeJpeg(const Bitmap& image, bool progressive = false, int quality = 10
 Bytes EncodeGreyJpeg(int width, int height, const std::function<std::uint8_t(int, int)>& grey);
 // The JPEG file with an EXIF block naming the orientation (1 to 8) right after its start.
 Bytes WithExifOrientation(const Bytes& jpeg, int orientation, bool bigEndian = false);
+// The JPEG file with an EXIF block holding when it was taken (DateTimeOriginal), date as written.
+Bytes WithExifDateTaken(const Bytes& jpeg, const std::string& date, bool bigEndian = false);
 // CMYK stored the Adobe way (inverted: 255 is no ink), as Photoshop writes it.
 Bytes EncodeAdobeCmykJpeg(int width, int height, const std::function<std::array<std::uint8_t, 4>(int, int)>& inverted);
 

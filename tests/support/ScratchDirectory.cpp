@@ -23,6 +23,10 @@ void SetEnv(const char* name, const char* value) {
 
 }  // namespace
 
+std::string ScratchDirectory::Native(const std::string& name) const {
+  return std::filesystem::path(*this / name).make_preferred().string();
+}
+
 ScratchDirectory::ScratchDirectory() {
   // A fresh name each time: create_directory says whether the directory is new, so a name
   // another test or process took is never shared.

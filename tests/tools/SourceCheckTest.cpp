@@ -1,19 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "package/Manifest.h"
+#include "tools/FindingTexts.h"
 #include "tools/pack/SourceCheck.h"
 #include "tools/pack/SourceSchema.h"
 
 namespace morvale::pack {
 namespace {
-
-std::string Texts(const std::vector<Finding>& findings) {
-  std::string out;
-  for (const Finding& f : findings) out += std::to_string(f.line) + ": " + f.text + "\n";
-  return out;
-}
 
 TEST(SourceCheck, UnknownNamesAreWarningsWithTheLineAndTheLikelyName) {
   const ProfileText source(
@@ -66,6 +63,57 @@ TEST(SourceCheck, CountsThatLeaveFilesOutOrNoPictures) {
     EXPECT_EQ(Texts(f.warnings), c.warnings);
     EXPECT_EQ(Texts(f.errors), c.errors);
   }
+}
+
+// Values the player would take silently but show wrongly, or not at all: errors naming the line,
+// the key and what the key allows.
+TEST(SourceCheck, ValuesOutOfRangeAreErrorsWithTheAllowedRange) {
+  const struct {
+    const char* section;
+    const char* line;
+    const char* error;  // "": allowed
+  } cases[] = {
+      {"Pictures", "File0SceneDuration=-5", "File0SceneDuration: \"-5\" is not 1 to 86400"},
+      {"Pictures", "File0SceneDuration=0", "File0SceneDuration: \"0\" is not 1 to 86400"},
+      {"Pictures", "File0SceneDuration=6", ""},
+      {"Pictures", "File0TransitionMode=500", "File0TransitionMode: \"500\" is not -2 to 127"},
+      {"Pictures", "File0TransitionMode=-2", ""},
+      {"Pictures", "File0TransitionMode=127", ""},
+      {"Pictures", "File0CaptionPosition=9", "File0CaptionPosition: \"9\" is not 0 to 6"},
+      {"Pictures", "File0Size=0", "File0Size: \"0\" is not 1 to 3"},
+      {"Pictures", "File0FontColor=red", "File0FontColor: \"red\" is not a colour 0xBBGGRR, 0 to 0xFFFFFF"},
+      {"Pictures", "File0FontColor=0xFF", ""},
+      {"Pictures", "File0FontColor=16777216", "File0FontColor: \"16777216\" is not a colour 0xBBGGRR, 0 to 0xFFFFFF"},
+      {"Pictures", "File0ShowCaption=yes", "File0ShowCaption: \"yes\" is not 0 or 1"},
+      {"Pictures", "File0CaptionFontSize=", "File0CaptionFontSize: \"\" is not 1 to 200"},
+      {"Pictures", "File0Caption=anything at all", ""},
+      {"Transition", "TransitionStep=0", "TransitionStep: \"0\" is not 1 to 100"},
+      {"Transition", "TransitionStep=100", ""},
+      {"Transition", "17=2", "17: \"2\" is not 0 or 1"},
+      {"Picture", "ShowImageRandomly=True", "ShowImageRandomly: \"True\" is not 0 or 1"},
+      {"Music", "MusicCount=-1", "MusicCount: \"-1\" is not 0 or more"},
+      {"Background", "BackgroundMod=3", "BackgroundMod: \"3\" is not 1 to 2"},
+      {"Background", "BackgroundColor=$FF00FF", ""},
+      {"Splash", "SplashInterval=0", ""},
+      {"Music", "PlayMusicInterval=-1", "PlayMusicInterval: \"-1\" is not 0 to 86400"},
+      {"ExitOption", "ExitOnKeyPress=2", "ExitOnKeyPress: \"2\" is not 0 or 1"},
+      {"CustomizeSettingDlg", "UsingBannerLink=on", "UsingBannerLink: \"on\" is not 0 or 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = "[Picture]\nImageCount=1\n[Pictures]\nFile0=a.jpg\n[" + std::string(c.section) + "]\n" + c.line + "\n";
+    const SourceFindings f = CheckSource(ProfileText(text), false);
+    EXPECT_EQ(Texts(f.errors), *c.error ? "6: " + std::string(c.error) + "\n" : "");
+  }
+  // Every problem of a source at once, not the first alone.
+  const SourceFindings many = CheckSource(
+      ProfileText("[Picture]\nImageCount=1\nShowImageRandomly=yes\n[Pictures]\nFile0=a.jpg\nFile0SceneDuration=-5\n"
+                  "File0TransitionMode=500\nFile3Caption=lost\n[Transition]\nTransitionStep=0\n"),
+      false);
+  EXPECT_EQ(Texts(many.errors),
+            "3: ShowImageRandomly: \"yes\" is not 0 or 1\n6: File0SceneDuration: \"-5\" is not 1 to 86400\n"
+            "7: File0TransitionMode: \"500\" is not -2 to 127\n10: TransitionStep: \"0\" is not 1 to 100\n");
+  EXPECT_EQ(Texts(many.warnings), "8: File3Caption belongs to no picture: there is no File3; this line is ignored\n");
 }
 
 TEST(SourceSchema, NumberedKeysMatchAsThePlayerFormsThem) {
@@ -122,6 +170,22 @@ TEST(SourceSchema, KnowsEveryKeyThePlayerReads) {
     (void)ReadManifest(profile, kind);
     ASSERT_GT(profile.asked.size(), 150u);
     for (const auto& [section, key] : profile.asked) EXPECT_TRUE(MatchKey(section, key).has_value()) << section << "/" << key;
+  }
+}
+
+// The README's source table says of every key what the checks allow.
+TEST(SourceSchema, TheReadmeTableSaysWhatEachValueMayBe) {
+  std::ifstream in(std::string(MORVALE_SOURCE_DIR) + "/README.md");
+  std::stringstream readme;
+  readme << in.rdbuf();
+  for (const SourceKey& k : SourceKeys()) {
+    if (k.derived) continue;
+    std::string key = k.pattern, meaning = k.meaning;
+    for (std::string* text : {&key, &meaning})
+      for (std::size_t hash; (hash = text->find('#')) != std::string::npos;) text->replace(hash, 1, "N");
+    const std::string row = "| `" + std::string(k.section) + "` | `" + key + "` | " + meaning + " | " +
+                            AllowedValues(k.value) + " | " + k.byDefault + " |";
+    EXPECT_NE(readme.str().find(row), std::string::npos) << row;
   }
 }
 

@@ -129,15 +129,15 @@ std::wstring ClassOf(HWND window) {
   return name;
 }
 
+// A function of its own: a lambda has no stdcall form, which 32-bit callbacks need.
+BOOL CALLBACK AddChild(HWND child, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
+
 std::vector<HWND> Descendants(HWND root) {
   std::vector<HWND> all;
-  EnumChildWindows(
-      root,
-      [](HWND child, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
+  EnumChildWindows(root, AddChild, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
@@ -188,7 +188,7 @@ int Dialog(const std::vector<std::wstring>& args) {
   if (!PumpUntil([&] {
         dialog = FindWindowW(nullptr, L"Screensaver Setting");
         return dialog && IsWindowVisible(dialog);
-      }, 60000)) {
+      }, 180000)) {  // the i686 build under emulation is slow to start
     Say("error no dialog");
     Say("exit " + std::to_string(program.Wait(0)));
     return 1;

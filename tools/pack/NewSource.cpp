@@ -10,7 +10,9 @@
 
 #include "package/Manifest.h"
 #include "platform/IniFile.h"
+#include "platform/WebAddress.h"
 #include "stage/StyleCatalogue.h"
+#include "tools/pack/PreviewPicture.h"
 #include "tools/pack/SourceSchema.h"
 
 namespace morvale::pack {
@@ -20,37 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kSceneSeconds = 6;
-
-std::string LowerExtension(const std::string& name) {
-  std::string ext = fs::path(name).extension().string();
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return ext;
-}
-
-bool OneOf(const std::string& ext, std::initializer_list<const char*> list) {
-  return std::any_of(list.begin(), list.end(), [&](const char* e) { return ext == e; });
-}
-
-// Files of a folder whose names pass `wanted`, sorted by name; names a profile line cannot hold
-// are noted and left out.
-std::vector<fs::path> FilesIn(const std::string& dir, bool (*wanted)(const std::string&), NewSourceResult& result) {
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir + " is not a folder");
-  std::vector<fs::path> files;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    // Hidden files (".IMG_0001.jpg" copies a Mac leaves behind) are not the person's pictures.
-    if (name.empty() || name[0] == '.' || !it->is_regular_file(ec) || !wanted(name)) continue;
-    if (name.find_first_of("\r\n") != std::string::npos) {
-      result.notes.push_back("left out " + it->path().string() + ": a line break in its name");
-      continue;
-    }
-    files.push_back(it->path());
-  }
-  if (ec) throw std::runtime_error("cannot read the folder " + dir + ": " + ec.message());
-  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
-  return files;
-}
 
 // The source text, key by key, each under its meaning from the schema.
 class SourceText {
@@ -80,44 +51,51 @@ std::string PathFrom(const fs::path& sourceDir, const fs::path& file) {
 
 }  // namespace
 
-bool IsPictureFileName(const std::string& name) {
-  return OneOf(LowerExtension(name), {".jpg", ".jpeg", ".png", ".webp", ".gif", ".bmp"});
-}
-
-bool IsMusicFileName(const std::string& name) {
-  return OneOf(LowerExtension(name), {".mp3", ".ogg", ".oga", ".flac", ".wav", ".wma", ".mid", ".midi"});
-}
-
 const std::vector<int>& PleasantStyles() {
   static const std::vector<int> styles = {3,  4,  5,  6,  11, 12, 20, 21, 22,  23,  28,  53,  54,
                                           58, 59, 69, 70, 84, 85, 110, 111, 112, 113, 118};
   return styles;
 }
 
+std::string PreviewImagePath(const std::string& sourcePath) {
+  fs::path p(sourcePath);
+  return (p.parent_path() / (p.stem().string() + "-preview.png")).string();
+}
+
 NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& sourcePath,
                                const NewSourceOptions& options) {
   std::error_code ec;
-  if (!options.replace && fs::exists(sourcePath, ec))
-    throw std::runtime_error(sourcePath + " exists; --force replaces it");
+  for (const std::string& path : {sourcePath, options.savePreview ? PreviewImagePath(sourcePath) : std::string()})
+    if (!options.replace && !path.empty() && fs::exists(path, ec))
+      throw std::runtime_error(path + " exists; --force replaces it");
+  if (!options.website.empty() && !IsOpenableWebAddress(options.website))
+    throw std::runtime_error("--website " + options.website + ": an address beginning with http:// or https://");
   NewSourceResult result;
-  std::vector<fs::path> pictures = FilesIn(photoDir, IsPictureFileName, result);
+  FolderScan scan = FindPictures(photoDir, options.subfolders, options.order);
+  result.notes = std::move(scan.notes);
+  std::vector<FoundPicture>& pictures = scan.pictures;
   if (pictures.empty())
-    throw std::runtime_error("no pictures in " + photoDir + " (JPEG, PNG, WebP, GIF or BMP files by their extension)");
+    throw std::runtime_error("no pictures in " + photoDir + " that the show can show (JPEG, PNG, WebP, GIF, TIFF, HEIF or BMP)");
   if (pictures.size() > std::size_t(kMaxImageCount)) {
     result.notes.push_back("the player shows at most " + std::to_string(kMaxImageCount) + " pictures; left out " +
                            std::to_string(pictures.size() - kMaxImageCount) + " from " +
-                           pictures[kMaxImageCount].filename().string() + " on");
+                           pictures[kMaxImageCount].path.string() + " on");
     pictures.resize(kMaxImageCount);
   }
-  const std::vector<fs::path> music = options.musicDir.empty() ? std::vector<fs::path>{}
-                                                                : FilesIn(options.musicDir, IsMusicFileName, result);
+  const std::vector<fs::path> music =
+      options.musicDir.empty() ? std::vector<fs::path>{} : FindMusic(options.musicDir, options.subfolders, result.notes);
   if (!options.musicDir.empty() && music.empty())
     result.notes.push_back("no music files in " + options.musicDir + " (WAV, MP3, WMA, OGG, FLAC or MIDI)");
 
   const fs::path sourceDir = fs::absolute(sourcePath).parent_path();
   fs::path folder = fs::absolute(photoDir).lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
-  const std::string name = folder.filename().string();
+  const std::string name = options.name.empty() ? folder.filename().string() : options.name;
+  std::string preview;
+  if (options.savePreview) {
+    preview = PreviewImagePath(sourcePath);
+    options.savePreview(PreviewPicture(pictures.front().path.string()), preview);
+  }
 
   SourceText s;
   s.Comment("A screen saver made by morvale-pack new from " + folder.string() + ".");
@@ -128,6 +106,15 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   s.Key("Identify", "Id", name + stamp);
   s.Section("CustomizeSettingDlg");
   s.Key("CustomizeSettingDlg", "ScreensaverName", name);
+  s.Key("CustomizeSettingDlg", "Author", options.author);
+  s.Key("CustomizeSettingDlg", "Company", options.company);
+  s.Key("CustomizeSettingDlg", "website", options.website);
+  s.Key("CustomizeSettingDlg", "BannerLink", options.website);
+  s.Key("CustomizeSettingDlg", "UsingBannerLink", options.website.empty() ? "0" : "1");
+  if (!preview.empty()) {
+    s.Section("CustomizePreviewDlg");
+    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, preview));
+  }
   s.Section("Picture");
   s.Key("Picture", "ImageCount", std::to_string(pictures.size()));
   s.Key("Picture", "ShowImageRandomly", "0");
@@ -135,13 +122,14 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   s.Section("Pictures");
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const int n = int(i);
-    s.Key("Pictures", PictureKey(n, ""), PathFrom(sourceDir, pictures[i]));
+    if (!pictures[i].misnamed.empty()) s.Comment(pictures[i].misnamed);
+    s.Key("Pictures", PictureKey(n, ""), PathFrom(sourceDir, pictures[i].path));
     s.Key("Pictures", PictureKey(n, "Size"), "3");
     s.Key("Pictures", PictureKey(n, "SceneDuration"), std::to_string(kSceneSeconds));
     s.Key("Pictures", PictureKey(n, "TransitionMode"), "-1");
     s.Key("Pictures", PictureKey(n, "ShowCaption"), options.captions ? "1" : "0");
     if (options.captions) {
-      s.Key("Pictures", PictureKey(n, "Caption"), pictures[i].stem().string());
+      s.Key("Pictures", PictureKey(n, "Caption"), pictures[i].path.stem().string());
       s.Key("Pictures", PictureKey(n, "CaptionPosition"), "4");
     }
   }

@@ -59,6 +59,28 @@ void CheckNames(const ProfileText& source, SourceFindings& out) {
   }
 }
 
+// Every value against what its key allows; and in [Pictures], keys of a number no File entry
+// has, which the manifest cannot carry.
+void CheckValues(const ProfileText& source, SourceFindings& out) {
+  for (const std::string& section : source.ReadSections()) {
+    if (!KnownSection(section)) continue;
+    for (const std::string& key : source.ReadSection(section)) {
+      const std::optional<KeyMatch> m = MatchKey(section, key);
+      if (!m || m->key->derived) continue;
+      const int line = source.LineOf(section, key);
+      // ImageCount has a check of its own below, which says what the count leaves out.
+      const bool imageCount = std::string_view(m->key->pattern) == "ImageCount";
+      if (const std::string fault = ValueFault(m->key->value, source.ReadString(section, key, ""));
+          !fault.empty() && !imageCount)
+        out.errors.push_back({line, key + ": " + fault});
+      if (m->number >= 0 && std::string_view(m->key->section) == "Pictures" && std::string_view(m->key->pattern) != "File#" &&
+          source.ReadString(section, PictureKey(m->number, ""), "").empty() && !source.LineOf(section, PictureKey(m->number, "")))
+        out.warnings.push_back({line, key + " belongs to no picture: there is no " + PictureKey(m->number, "") +
+                                          "; this line is ignored"});
+    }
+  }
+}
+
 void CheckCounts(const ProfileText& source, bool allowEmpty, SourceFindings& out) {
   const int written = source.ReadInteger("Picture", "ImageCount", 0);
   const int imageCount = std::clamp(written, 0, kMaxImageCount);
@@ -91,6 +113,7 @@ void CheckCounts(const ProfileText& source, bool allowEmpty, SourceFindings& out
 SourceFindings CheckSource(const ProfileText& source, bool allowEmpty) {
   SourceFindings out;
   CheckNames(source, out);
+  CheckValues(source, out);
   CheckCounts(source, allowEmpty, out);
   return out;
 }

@@ -1,12 +1,19 @@
 #pragma once
 // Every section and key a morvale-pack source may hold, with its meaning and default for the
 // person who writes one: the checks of `build` and the comments of `new` come from this table.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace morvale::pack {
+
+// What a key's value may be.
+struct SourceValue {
+  enum Kind { Text, File, Boolean, Integer, Colour } kind = Text;
+  std::int64_t min = 0, max = 0;  // for Integer: the allowed range
+};
 
 struct SourceKey {
   const char* section;
@@ -15,11 +22,18 @@ struct SourceKey {
   const char* pattern;
   const char* meaning;  // one line
   const char* byDefault;
+  SourceValue value;
   // Sizes and types morvale-pack works out from the stored files itself.
   bool derived = false;
 };
 
 const std::vector<SourceKey>& SourceKeys();
+
+// What a value may be, as messages and the README say it: "0 or 1", "1 to 3", "a colour
+// 0xBBGGRR, 0 to 0xFFFFFF", "a file".
+std::string AllowedValues(const SourceValue& value);
+// "" when text is a value the key allows, else what is wrong: "\"-5\" is not 1 to 86400".
+std::string ValueFault(const SourceValue& value, std::string_view text);
 
 // The entry a written key matches (case-insensitive, any number for "#"), with the number.
 struct KeyMatch {
