@@ -169,13 +169,15 @@ void TScreensaverForm::LoadingOver() {
 void TScreensaverForm::ReportStartupError(const std::string& message) {
   startupError_ = message.empty() ? "The show could not be started." : message;
   std::fprintf(stderr, "morvalesaver: %s\n", startupError_.c_str());
-  DrawStartupError();
+  DrawStandingMessage(startupError_);
   LoadingOver();
 }
 
-void TScreensaverForm::DrawStartupError() {
+void TScreensaverForm::DrawStandingMessage(const std::string& message) {
   // On the show window itself: a message window would open beneath a full-screen window, or
-  // stay unseen without a window manager.
+  // stay unseen without a window manager. No scene follows it.
+  messageStands_ = true;
+  ScreenTimer_.SetEnabled(false);
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
   if (!text_ || width <= 0 || height <= 0) return;
   Bitmap board(width, height);
@@ -186,7 +188,7 @@ void TScreensaverForm::DrawStartupError() {
   font.bold = true;
   font.color = RGB(255, 255, 255);
   constexpr int kMargin = 24;
-  std::vector<std::string> lines = WrapText(*text_, font, startupError_, width - 2 * kMargin);
+  std::vector<std::string> lines = WrapText(*text_, font, message, width - 2 * kMargin);
   lines.push_back("");
   lines.push_back("Press Esc to end the show.");
   const int lineHeight = text_->TextHeight(font, "Ag") * 5 / 4 + 1;
@@ -205,8 +207,19 @@ void TScreensaverForm::DrawStartupError() {
 }
 
 void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
-  if (FirstReport(skipReported_, c))
-    std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
+  if (!FirstReport(skipReported_, c)) return;
+  std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
+  ++skippedPictures_;
+  // A show whose every picture has failed would stay black; a person in front of it has no
+  // stderr to read, so the show says it on the screen.
+  if (!pictureShown_ && model_.ImageCount > 0 && skippedPictures_ == model_.ImageCount) {
+    const std::string message = "Nothing to show: none of the " + std::to_string(model_.ImageCount) +
+                                (model_.ImageCount == 1 ? " picture" : " pictures") +
+                                " of this screen saver can be shown (picture " + std::to_string(c) +
+                                ": " + reason + ").";
+    std::fprintf(stderr, "morvalesaver: %s\n", message.c_str());
+    DrawStandingMessage(message);
+  }
 }
 
 bool TScreensaverForm::PlaceSound(int c) {
@@ -223,16 +236,19 @@ bool TScreensaverForm::PlaceSound(int c) {
 
 void TScreensaverForm::LoadBackground() {
   if (model_.BackgroundMod != 2) return;
-  if (model_.StoredBackground.Size > 0) {
-    // An undecodable image stops start-up, stored or not.
-    ScreenStage_.SetBgPicture(
-        LoadShowPicture("", model_.StoredBackground, model_.Package.get()));
-  } else if (model_.BackgroundImage.empty()) {
-    return;
-  } else if (FileExists(model_.BackgroundImage)) {
-    ScreenStage_.LoadBgPicture(model_.BackgroundImage);
-  } else {
+  if (model_.StoredBackground.Size <= 0 && model_.BackgroundImage.empty()) return;
+  if (model_.StoredBackground.Size <= 0 && !FileExists(model_.BackgroundImage)) {
     model_.BackgroundMod = 1;
+    return;
+  }
+  try {
+    ScreenStage_.SetBgPicture(
+        LoadShowPicture(model_.BackgroundImage, model_.StoredBackground, model_.Package.get()));
+  } catch (const std::exception& error) {
+    // The show goes on over the plain colour, as it does without the file.
+    std::fprintf(stderr, "morvalesaver: background picture skipped: %s\n", error.what());
+    model_.BackgroundMod = 1;
+    return;
   }
   ScreenStage_.SetBgMode(model_.BackgroundImageMode == 1 ? TBackgroundMode::bmTiled
                                                          : TBackgroundMode::bmStretched);
@@ -314,10 +330,11 @@ void TScreensaverForm::BringInPicture(int c) {
     image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get());
   } catch (const std::exception& error) {
     ReportSkippedPicture(c, error.what());
-    ReenableScreenTimer();
+    if (!messageStands_) ReenableScreenTimer();
     return;
   }
   ScreenStage_.SetPicture(std::move(image));
+  pictureShown_ = true;
 
   const Fitting fitting = FittingFor(picture.SizeMode);
   ScreenStage_.SetStretch(fitting.Stretch);
@@ -353,8 +370,8 @@ void TScreensaverForm::SetCaption(const PictureEntry& picture) {
 }
 
 void TScreensaverForm::ScreenStageComplete() {
-  // The clearing pass, or the start-up error drawn: no scene follows.
-  if (ScreenStage_.ClearOldImage() || closed_ || !startupError_.empty()) return;
+  // The clearing pass, or a standing message drawn: no scene follows.
+  if (ScreenStage_.ClearOldImage() || closed_ || messageStands_) return;
   const int c = std::clamp(model_.CurrentPicture, 0, int(model_.Pictures.size()) - 1);
   ScreenTimer_.SetInterval(TimerInterval(model_.Pictures[std::size_t(c)].SceneDuration));
   ScreenTimer_.SetEnabled(true);
@@ -396,6 +413,10 @@ void TScreensaverForm::FormDestroy() {
   else
     MusicPlayer_.Stop();
   SoundPlayer_.Stop();
+  // A player keeps its file open after Stop, and on Windows an open file cannot be deleted:
+  // both let theirs go before the work directory is removed.
+  MusicPlayer_.SetFileName("");
+  SoundPlayer_.SetFileName("");
   ScreenStage_.Stop();
   ScreenTimer_.SetEnabled(false);
   SplashTimer_.SetEnabled(false);
@@ -410,7 +431,8 @@ void TScreensaverForm::FormDestroy() {
   const std::string& work = model_.WorkDirectory.empty() ? sources_.WorkDirectory : model_.WorkDirectory;
   if (!work.empty()) {
     try {
-      DeleteWorkDirectory(work);
+      if (!DeleteWorkDirectory(work))
+        std::fprintf(stderr, "morvalesaver: cannot remove everything in the work directory %s\n", work.c_str());
     } catch (const std::exception& error) {
       std::fprintf(stderr, "morvalesaver: %s\n", error.what());
     }

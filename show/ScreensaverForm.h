@@ -85,7 +85,8 @@ class TScreensaverForm {
 
  private:
   void ReportStartupError(const std::string& message);
-  void DrawStartupError();
+  // Replaces the screen with message, white on black, and ends the scene loop.
+  void DrawStandingMessage(const std::string& message);
   void StartupCheckpoint();
   void ReportSkippedPicture(int c, const std::string& reason);
   bool PlaceSound(int c);
@@ -117,6 +118,9 @@ class TScreensaverForm {
   PictureOrder order_;
   // Each skipped picture, and each sound that could not be put out, is reported once.
   std::vector<bool> skipReported_, soundReported_;
+  int skippedPictures_ = 0;  // how many pictures have been skipped, each counted once
+  bool pictureShown_ = false;
+  bool messageStands_ = false;  // a start-up error or "nothing to show" is on the screen
   bool cursorHidden_ = false;
   bool closed_ = false;
   bool destroyed_ = false;

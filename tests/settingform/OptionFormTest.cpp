@@ -287,12 +287,29 @@ TEST_F(OptionFormTest, SettingsThatCannotBeReadLeaveTheControlsAndOkDisabledAndS
          std::filesystem::create_directories(settingsFile);
        },
        "Unable to write to"},
+      // the trailer cut off: the show's words, not the garbage length found there
+      {"package cut short",
+       [this] {
+         std::filesystem::remove_all(settingsFile);
+         MakeScreensaver(kDefaultsManifest);
+         std::filesystem::resize_file(packageFile, std::filesystem::file_size(packageFile) - 3);
+       },
+       "Harbour.scr holds no screen saver package."},
+      {"manifest length lying",
+       [this] {
+         std::string bytes = MakePackage(kDefaultsManifest, {});
+         bytes[bytes.size() - 5] = 0x0D;  // the length's high byte: reaches before the start
+         WriteFileText(packageFile, bytes);
+       },
+       "reaches before the start of the file"},
   };
   for (const Case& c : cases) {
     c.arrange();
     Open();
     EXPECT_TRUE(dialog->errors.empty()) << c.what;
     EXPECT_NE(dialog->errorMessage.find(c.named), std::string::npos) << c.what << ": " << dialog->errorMessage;
+    EXPECT_EQ(dialog->errorMessage.find('\n'), std::string::npos) << c.what << ": one message, once: "
+                                                                  << dialog->errorMessage;
     EXPECT_FALSE(dialog->settingsEnabled) << c.what;
     EXPECT_EQ(Checks(), std::vector<bool>(7, false)) << c.what;
     EXPECT_EQ(dialog->position, 3) << c.what;
