@@ -77,12 +77,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Through the file service, which refuses a FIFO or a device at once instead of waiting on it.
 std::string ReadSourceText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return text;
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Every finding on stderr in line order; errors then stop the build before anything is written.
@@ -100,9 +98,15 @@ void ReportFindings(const std::string& sourcePath, const pack::SourceFindings& f
 }
 
 void AppendFile(std::ofstream& out, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  out << in.rdbuf();
+  const File in = File::OpenForReading(path);
+  std::vector<char> buffer(1 << 20);
+  const std::int64_t size = in.Size();
+  for (std::int64_t at = 0; at < size;) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::int64_t>(size - at, static_cast<std::int64_t>(buffer.size())));
+    in.ReadAt(at, buffer.data(), chunk);
+    out.write(buffer.data(), static_cast<std::streamsize>(chunk));
+    at += static_cast<std::int64_t>(chunk);
+  }
   if (!out) throw std::runtime_error("cannot write the output while copying " + path);
 }
 
@@ -125,7 +129,6 @@ int Build(const std::vector<std::string>& args) {
   }
   if (bare && !player.empty()) throw UsageError("build: --player and --bare exclude each other");
   if (!bare && player.empty()) player = DefaultPlayer();
-  if (!FileExists(sourcePath)) throw std::runtime_error("cannot read " + sourcePath);
 
   const ProfileText profile(ReadSourceText(sourcePath));
   const pack::BuildPlan plan = pack::PlanBuild(profile, fs::absolute(sourcePath).parent_path().string(), options);

@@ -239,6 +239,20 @@ TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
       << ReadFileText(dir / "show.log");
 }
 
+// A FIFO as the package is refused at once: its error on the show window, Esc ends the show.
+TEST_F(ShowMode, AFifoAsThePackageIsRefusedAtOnce) {
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PlayerProcess show({"/s", "--package", fifo}, env, dir / "show.log");
+  EXPECT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return screen.CountColour({24, 24, 424, 64}, RGB(255, 255, 255)) > 50; }, 5s));
+  EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return !screen.HasWindow("Loading"); }, 2s));
+  PressEscape();
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_NE(ReadFileText(dir / "show.log").find(fifo + ": not a regular file"), std::string::npos)
+      << ReadFileText(dir / "show.log");
+}
+
 TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
   const std::string saver = BuildSaver(BigMusic());
   PlayerProcess show({"/s", "--package", saver}, env);
