@@ -14,9 +14,12 @@ class Picture {
   // Decodes the bytes of a picture file. The decoder follows the extension of fileNameOrType, a
   // file name or a bare type such as ".jpg", in any case, as raster/PictureFormats lists them
   // (an extension it does not list: a Windows bitmap file); JPEG and TIFF pictures come upright as
-  // their orientation tag says, HEIF ones as their transformations say. Throws std::runtime_error saying what is wrong with the bytes; loading from a path is
-  // LoadPictureFile (platform/PictureFile.h).
-  static Picture Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType);
+  // their orientation tag says, HEIF ones as their transformations say. A picture above the
+  // pixel budget for shownPixels (PixelBudgetFor: at least 32 Mi pixels) comes reduced, so no
+  // decode holds more; one within it keeps every pixel. Throws std::runtime_error saying what is
+  // wrong with the bytes; loading from a path is LoadPictureFile (platform/PictureFile.h).
+  static Picture Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType,
+                        long long shownPixels = 0);
   static Picture FromBitmap(Bitmap bitmap);
 
   bool HasGraphic() const { return !image_.Empty(); }

@@ -243,7 +243,7 @@ void TScreensaverForm::LoadBackground() {
   }
   try {
     ScreenStage_.SetBgPicture(
-        LoadShowPicture(model_.BackgroundImage, model_.StoredBackground, model_.Package.get()));
+        LoadShowPicture(model_.BackgroundImage, model_.StoredBackground, model_.Package.get(), ScreenPixels()));
   } catch (const std::exception& error) {
     // The show goes on over the plain colour, as it does without the file.
     std::fprintf(stderr, "morvalesaver: background picture skipped: %s\n", error.what());
@@ -258,7 +258,7 @@ bool TScreensaverForm::LoadSplashPicture() {
   if (model_.StoredSplash.Size <= 0 && (model_.SplashFile.empty() || !FileExists(model_.SplashFile)))
     return false;
   try {
-    ScreenStage_.SetPicture(LoadShowPicture(model_.SplashFile, model_.StoredSplash, model_.Package.get()));
+    ScreenStage_.SetPicture(LoadShowPicture(model_.SplashFile, model_.StoredSplash, model_.Package.get(), ScreenPixels()));
   } catch (const std::exception& error) {
     // A splash picture that cannot be decoded counts as none, so the show still starts.
     std::fprintf(stderr, "morvalesaver: splash picture skipped: %s\n", error.what());
@@ -327,7 +327,7 @@ void TScreensaverForm::BringInPicture(int c) {
   // bytes no decoder reads) is skipped and the interval kept; stderr says why, once.
   Picture image;
   try {
-    image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get());
+    image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get(), ScreenPixels());
   } catch (const std::exception& error) {
     ReportSkippedPicture(c, error.what());
     if (!messageStands_) ReenableScreenTimer();

@@ -96,6 +96,8 @@ class TScreensaverForm {
   void BringInPicture(int c);
   void SetCaption(const PictureEntry& picture);
   void ReenableScreenTimer() { ScreenTimer_.SetEnabled(true); }
+  // The pixels pictures are shown on, for their decoding budget.
+  long long ScreenPixels() const { return static_cast<long long>(window_.ClientWidth()) * window_.ClientHeight(); }
 
   EventLoop& loop_;
   Window& window_;

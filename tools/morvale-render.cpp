@@ -192,8 +192,10 @@ struct Scene {
 };
 
 Scene Compose(const Options& o, TextRenderer* text) {
-  const Picture oldPicture = LoadPictureFile(o.oldPath);
-  const Picture newPicture = LoadPictureFile(o.newPath);
+  // Decoded within the budget for the frame they are drawn on, as the show does for its screen.
+  const long long shownPixels = static_cast<long long>(o.width) * o.height;
+  const Picture oldPicture = LoadPictureFile(o.oldPath, shownPixels);
+  const Picture newPicture = LoadPictureFile(o.newPath, shownPixels);
   Scene scene{Bitmap(o.width, o.height), Bitmap(o.width, o.height)};
   CompositionSettings settings = o.composition;
   settings.picture = &oldPicture;

@@ -143,7 +143,10 @@ Bitmap DecodeTiff(ImageBytes data, const ImageLimits& limits) {
   const std::unique_ptr<TIFFRGBAImage, RgbaImageEnder> ender(&rgba);
   // Rows as stored; UprightRows turns them as the Orientation tag says.
   rgba.req_orientation = rgba.orientation;
-  const UprightRows upright(rgba.orientation, int(width), int(height));
+  // Above the pixel budget only every step-th row and column of each band is kept.
+  const std::uint32_t step = std::uint32_t(ReductionStep(width, height, limits.pixelBudget));
+  const std::uint32_t keptWidth = std::uint32_t(ReducedSide(width, step));
+  const UprightRows upright(rgba.orientation, int(keptWidth), int(ReducedSide(height, step)));
 
   Bitmap image(upright.Width(), upright.Height());
   const std::uint32_t band = BandRows(tiff.get(), height);
@@ -156,14 +159,18 @@ Bitmap DecodeTiff(ImageBytes data, const ImageLimits& limits) {
     rgba.col_offset = 0;
     if (!TIFFRGBAImageGet(&rgba, pixels.data(), width, rows)) Fail("damaged or truncated TIFF file", error);
     // libtiff hands out colours already multiplied by their opacity: composed over black.
-    const std::uint32_t* in = pixels.data();
     std::uint8_t* out = bgr.data();
-    for (std::size_t i = 0, n = std::size_t(width) * rows; i < n; ++i, ++in, out += 3) {
-      out[0] = std::uint8_t(TIFFGetB(*in));
-      out[1] = std::uint8_t(TIFFGetG(*in));
-      out[2] = std::uint8_t(TIFFGetR(*in));
+    const std::uint32_t firstKept = (first + step - 1) / step * step;
+    int keptRows = 0;
+    for (std::uint32_t y = firstKept; y < first + rows; y += step, ++keptRows) {
+      const std::uint32_t* in = pixels.data() + std::size_t(y - first) * width;
+      for (std::uint32_t x = 0; x < width; x += step, out += 3) {
+        out[0] = std::uint8_t(TIFFGetB(in[x]));
+        out[1] = std::uint8_t(TIFFGetG(in[x]));
+        out[2] = std::uint8_t(TIFFGetR(in[x]));
+      }
     }
-    upright.Place(image, int(first), bgr.data(), stride, int(rows));
+    if (keptRows > 0) upright.Place(image, int(firstKept / step), bgr.data(), std::size_t(keptWidth) * 3, keptRows);
   }
   return image;
 }
