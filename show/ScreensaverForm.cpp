@@ -206,20 +206,34 @@ void TScreensaverForm::DrawStandingMessage(const std::string& message) {
   ScreenStage_.Execute();
 }
 
-void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
-  if (!FirstReport(skipReported_, c)) return;
+bool TScreensaverForm::NoteSkippedPicture(int c, const std::string& reason) {
+  if (!FirstReport(skipReported_, c)) return false;
   std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
-  ++skippedPictures_;
-  // A show whose every picture has failed would stay black; a person in front of it has no
-  // stderr to read, so the show says it on the screen.
-  if (!pictureShown_ && model_.ImageCount > 0 && skippedPictures_ == model_.ImageCount) {
-    const std::string message = "Nothing to show: none of the " + std::to_string(model_.ImageCount) +
-                                (model_.ImageCount == 1 ? " picture" : " pictures") +
-                                " of this screen saver can be shown (picture " + std::to_string(c) +
-                                ": " + reason + ").";
-    std::fprintf(stderr, "morvalesaver: %s\n", message.c_str());
-    DrawStandingMessage(message);
+  return true;
+}
+
+void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
+  if (!NoteSkippedPicture(c, reason) || pictureShown_ || model_.ImageCount <= 0) return;
+  // Before any picture has been shown, a failing one makes the show look at those it has not
+  // tried: a random order may take long to come by each, and a show none of whose pictures can
+  // be shown would stay black. A person in front of it has no stderr to read, so the show says
+  // it on the screen.
+  for (int i = 0; i < model_.ImageCount; ++i) {
+    if (std::size_t(i) < skipReported_.size() && skipReported_[std::size_t(i)]) continue;
+    const PictureEntry& other = model_.Pictures[std::size_t(i)];
+    try {
+      (void)LoadShowPicture(other.PictureFile, other.StoredPicture, model_.Package.get());
+      return;
+    } catch (const std::exception& error) {
+      NoteSkippedPicture(i, error.what());
+    }
   }
+  const std::string message = "Nothing to show: none of the " + std::to_string(model_.ImageCount) +
+                              (model_.ImageCount == 1 ? " picture" : " pictures") +
+                              " of this screen saver can be shown (picture " + std::to_string(c) + ": " +
+                              reason + ").";
+  std::fprintf(stderr, "morvalesaver: %s\n", message.c_str());
+  DrawStandingMessage(message);
 }
 
 bool TScreensaverForm::PlaceSound(int c) {

@@ -88,6 +88,9 @@ class TScreensaverForm {
   // Replaces the screen with message, white on black, and ends the scene loop.
   void DrawStandingMessage(const std::string& message);
   void StartupCheckpoint();
+  // Says once on stderr that picture c is skipped, and why; whether this was the first time.
+  bool NoteSkippedPicture(int c, const std::string& reason);
+  // The same, and "nothing to show" on the screen when no picture can be shown.
   void ReportSkippedPicture(int c, const std::string& reason);
   bool PlaceSound(int c);
   void LoadingOver();
@@ -120,7 +123,6 @@ class TScreensaverForm {
   PictureOrder order_;
   // Each skipped picture, and each sound that could not be put out, is reported once.
   std::vector<bool> skipReported_, soundReported_;
-  int skippedPictures_ = 0;  // how many pictures have been skipped, each counted once
   bool pictureShown_ = false;
   bool messageStands_ = false;  // a start-up error or "nothing to show" is on the screen
   bool cursorHidden_ = false;
