@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileText;
+using test::WithSystemLineEnds;
 using test::ScratchDirectory;
 
 Manifest ManifestWith(const std::string& text) {
@@ -125,10 +126,10 @@ TEST_F(UserSettingsTest, OkWritesAllEightSettings) {
   OpenUserSettingsForDialog(path, kManifest);
   WriteUserSettings(path, kManifest.Identify.Id, s);
   EXPECT_EQ(ReadFileText(path),
-            "[Identify]\nId=Sunset-2\n"
-            "[UserSetting]\nUserShowCaption=0\nUserShowBackground=0\nUserPlayMusic=1\n"
-            "UserShowTransition=0\nTransitionStep=9\n"
-            "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=1\nExitOnKeyPress=0\n");
+            WithSystemLineEnds("[Identify]\nId=Sunset-2\n"
+                               "[UserSetting]\nUserShowCaption=0\nUserShowBackground=0\nUserPlayMusic=1\n"
+                               "UserShowTransition=0\nTransitionStep=9\n"
+                               "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=1\nExitOnKeyPress=0\n"));
 }
 
 TEST_F(UserSettingsTest, AnIdentityWithOuterBlanksStillMatchesAfterTheRoundTrip) {

@@ -137,11 +137,8 @@ TEST_F(IniFileTest, WritesCreateFileSectionAndKeyAndReplaceValues) {
   file.WriteBool("ExitOption", "ExitOnMouseMove", true);
   file.WriteString("usersetting", "NAME", "second");  // same key, other spelling
   // A new file ends its lines as the system's text files do: CR LF on Windows.
-  std::string want = "[UserSetting]\nName=second\nTransitionStep=-7\n"
-                     "[ExitOption]\nExitOnKeyPress=0\nExitOnMouseMove=1\n";
-  for (std::size_t at = 0; (at = want.find('\n', at)) != std::string::npos; at += kTextLineEnd.size())
-    want.replace(at, 1, kTextLineEnd);
-  EXPECT_EQ(ReadFileText(path), want);
+  EXPECT_EQ(ReadFileText(path), test::WithSystemLineEnds("[UserSetting]\nName=second\nTransitionStep=-7\n"
+                                                         "[ExitOption]\nExitOnKeyPress=0\nExitOnMouseMove=1\n"));
   EXPECT_EQ(file.ReadInteger("UserSetting", "TransitionStep", 2), -7);
   EXPECT_FALSE(file.ReadBool("ExitOption", "ExitOnKeyPress", true));
 }
@@ -228,7 +225,7 @@ TEST_F(IniFileTest, TextThatWouldAddLinesIsRefused) {
   };
   for (const Case& c : cases)
     EXPECT_THROW(file.WriteString(c.section, c.key, c.value), std::invalid_argument) << c.key;
-  EXPECT_EQ(ReadFileText(path), "[S]\nK=kept\n");
+  EXPECT_EQ(ReadFileText(path), test::WithSystemLineEnds("[S]\nK=kept\n"));
 }
 
 #ifndef _WIN32  // POSIX modes, links or times

@@ -24,6 +24,7 @@ using test::ReadFileText;
 using test::SizeKeys;
 using test::SolidBmp;
 using test::ScratchDirectory;
+using test::WithSystemLineEnds;
 using test::WriteFileText;
 
 using Box = SettingsCheckBox;
@@ -380,7 +381,7 @@ TEST_F(OptionFormTest, OkAfterTheFileWasDeletedWritesTheIdentityWithTheSettings)
     dialog->SetChecked(Box::ShowCaption, false);
     ASSERT_TRUE(dialog->OnOkButtonClick()) << c.what;
 
-    EXPECT_EQ(ReadFileText(settingsFile).rfind("[Identify]\nId=build-2\n", 0), 0u) << c.what;
+    EXPECT_EQ(ReadFileText(settingsFile).rfind(WithSystemLineEnds("[Identify]\nId=build-2\n"), 0), 0u) << c.what;
     Manifest manifest = ReadManifest(ProfileText(kDefaultsManifest), ManifestKind::Package);
     EXPECT_FALSE(ReadUserSettingsForShow(settingsFile, manifest).UserShowCaption) << c.what;
   }

@@ -27,6 +27,9 @@ class ScratchDirectory {
 };
 
 std::string ReadFileText(const std::string& path);
+// Text written with LF line ends as the system's text files end their lines (CR LF on Windows),
+// as the programs write a new settings file.
+std::string WithSystemLineEnds(const std::string& text);
 void WriteFileText(const std::string& path, const std::string& content);
 
 class ScopedEnv {
