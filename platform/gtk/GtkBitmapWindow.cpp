@@ -72,6 +72,10 @@ gboolean GtkBitmapWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     w->inDraw_ = false;
   }
   w->presenter_.PaintOn(cr);
+  // The area has an X window of its own (the shared-memory image is put on it), and what GTK
+  // paints there does not reach the screen (seen on Xvfb): an exposed area would keep what lay
+  // over it, such as the loading screen's text. The picture is put on it directly as well.
+  w->presenter_.Show(gtk_widget_get_window(w->area_), r);
   return TRUE;
 }
 
