@@ -162,6 +162,7 @@ void RunX11PreviewWindow(std::uint64_t parent, const Bitmap& picture) {
     sources.push_back(g_unix_signal_add(signal, &PreviewLoop::OnSignal, &state));
   ReleaseTerminationSignals();
   if (state.ServeEvents()) g_main_loop_run(state.loop);
+  HoldTerminationSignals();  // the preview is over: a signal now waits and goes with the process
   for (guint source : sources) g_source_remove(source);
   g_main_loop_unref(state.loop);
   if (state.signalled) {

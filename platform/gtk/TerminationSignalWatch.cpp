@@ -36,6 +36,9 @@ TerminationSignalWatch::TerminationSignalWatch(std::function<void()> onSignal)
 }
 
 TerminationSignalWatch::~TerminationSignalWatch() {
+  // The watch goes as the mode ends: a signal from now on waits, and goes with the process,
+  // instead of killing it by the default action with the teardown done.
+  HoldTerminationSignals();
   for (guint source : sources_) g_source_remove(source);
 }
 

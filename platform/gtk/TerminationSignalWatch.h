@@ -5,7 +5,8 @@
 //
 // Until a watch takes them the signals are held (blocked) from the first line of main on, so
 // that one coming while the toolkit starts waits for the watch instead of killing the process
-// by its default action; each watch, and the preview's own, lets them through once it is set.
+// by its default action; each watch, and the preview's own, lets them through once it is set,
+// and holds them again as it goes (the mode is over then).
 #include <glib.h>
 
 #include <functional>
