@@ -55,8 +55,8 @@ Named Fixed(const ProfileText& source, const char* section, const char* key) {
 
 class Planner {
  public:
-  Planner(const ProfileText& source, const std::string& sourceDir, const BuildOptions& options, BuildPlan& plan)
-      : source_(source), base_(sourceDir), options_(options), plan_(plan) {}
+  Planner(const std::string& sourceDir, const BuildOptions& options, BuildPlan& plan)
+      : base_(sourceDir), options_(options), plan_(plan) {}
 
   // Checks the file `named` names and, when it may be stored, records it and its size and type
   // under sizeKey and typeKey (no typeKey: the readme, which has none). False: left out.
@@ -148,7 +148,6 @@ class Planner {
     return Error(named.line, text + "; the show would skip it (--skip-unreadable leaves it out)");
   }
 
-  const ProfileText& source_;
   fs::path base_;
   BuildOptions options_;
   BuildPlan& plan_;
@@ -168,7 +167,7 @@ BuildPlan PlanBuild(const ProfileText& source, const std::string& sourceDir, con
                     const PlanProgress& onPicture) {
   BuildPlan plan;
   plan.findings = CheckSource(source, options.allowEmpty);
-  Planner planner(source, sourceDir, options, plan);
+  Planner planner(sourceDir, options, plan);
   ManifestWriter manifest;
 
   // Every key as written but file names, what morvale-pack works out, and the pictures' keys

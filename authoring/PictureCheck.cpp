@@ -26,8 +26,7 @@ struct UnshownFormat {
   const char* name;
 };
 constexpr UnshownFormat kUnshownFormats[] = {
-    {".heic", "HEIC"}, {".heif", "HEIF"},       {".avif", "AVIF"},     {".tif", "TIFF"},
-    {".tiff", "TIFF"}, {".jxl", "JPEG XL"},     {".dng", "DNG raw"},   {".cr2", "Canon raw"},
+    {".avif", "AVIF"}, {".jxl", "JPEG XL"},     {".dng", "DNG raw"},   {".cr2", "Canon raw"},
     {".cr3", "Canon raw"}, {".nef", "Nikon raw"}, {".arw", "Sony raw"}, {".orf", "Olympus raw"},
     {".raf", "Fujifilm raw"}, {".rw2", "Panasonic raw"}, {".psd", "Photoshop"}, {".svg", "SVG"},
 };
@@ -57,7 +56,9 @@ PictureLook LookAtPicture(const std::string& path) {
 
   const std::string extension = Lower(FileExtension(path));
   const PictureFormat* content = PictureFormatOfContent(head);
-  if (!content) {
+  // Camera raw files are TIFF inside, whose first image is a small thumbnail: a format the show
+  // does not decode is left out by its name, whatever its bytes look like.
+  if (!content || (!PictureFormatOfName(extension) && NotShown(extension) != "not a picture")) {
     look.leftOut = NotShown(extension);
     return look;
   }

@@ -113,7 +113,7 @@ const std::vector<SourceKey>& SourceKeys() {
       {"Picture", "ImageCount", "the pictures are the File entries numbered below it, gaps skipped (at most 10000; a player that knows only 99 shows the first 99)", "0", Int(0, kMax32)},
       {"Picture", "ShowImageRandomly", "1: pictures in random order; 0: in number order", "1", Bool},
       {"Picture", "ClearOldImage", "1: the screen is cleared to the background before each picture", "0", Bool},
-      {"Pictures", "File#", "picture file number # (JPEG, PNG, WebP, GIF or BMP)", "(none)", Fil},
+      {"Pictures", "File#", "picture file number # (JPEG, PNG, WebP, GIF, TIFF, HEIF or BMP)", "(none)", Fil},
       {"Pictures", "File#Size", "fitting: 1 own size, centred; 2 stretched to the screen; 3 fitted keeping its aspect", "3", Int(1, 3)},
       {"Pictures", "File#SceneDuration", "seconds the picture stays after its transition", "3", Int(1, kDay)},
       {"Pictures", "File#TransitionMode", "transition that brings it in: -1 a random allowed one, -2 none, 0 to 127 that style", "-1", Int(-2, 127)},

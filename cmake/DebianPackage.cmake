@@ -13,10 +13,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen-saver player with transitions, captions and music")
-set(CPACK_PACKAGE_DESCRIPTION "MorvaleSaver plays screen-saver packages: a splash picture, then JPEG, GIF
-and bitmap pictures brought in through 128 transition styles, with captions,
-background music and per-picture sounds, a settings dialog and a preview.
-It runs full screen or as an xscreensaver module.
+set(CPACK_PACKAGE_DESCRIPTION "MorvaleSaver plays screen-saver packages: a splash picture, then JPEG, PNG,
+WebP, GIF, TIFF, HEIF and Windows bitmap pictures brought in through 128
+transition styles, with captions, background music and per-picture sounds
+(through GStreamer), a settings dialog and a preview. It runs full screen on
+X11 (in a Wayland session through XWayland) or as an xscreensaver module.
 .
 This package holds the player, MorvaleSaver Studio (makes a screen saver from
 photos in a window), morvale-pack (builds and inspects packages) and

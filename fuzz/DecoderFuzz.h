@@ -9,10 +9,11 @@
 
 namespace morvale {
 
+// pixelBudget: above it pictures come reduced while they decode; the default keeps the fuzzer
+// within its memory budget, as the limits smaller than the player's do.
 template <class Decoder>
-int FuzzDecoder(Decoder decode, const std::uint8_t* data, std::size_t size) {
-  // Smaller limits than the player's keep the fuzzer within its memory budget.
-  const ImageLimits limits{4096, 4'000'000};
+int FuzzDecoder(Decoder decode, const std::uint8_t* data, std::size_t size, long long pixelBudget = 1'000'000) {
+  const ImageLimits limits{4096, 4'000'000, pixelBudget};
   try {
     const Bitmap image = decode(ImageBytes(data, size), limits);
     if (!image.Empty()) {

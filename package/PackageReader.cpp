@@ -39,6 +39,8 @@ std::string PackageFilePath(const std::string& packageOption) {
   return packageOption.empty() ? ProgramFilePath() : AbsolutePath(packageOption);
 }
 
+std::string NoPackageMessage(const std::string& path) { return path + " holds no screen saver package."; }
+
 std::int64_t ReadCursor::Take(std::int64_t size, std::string_view what) {
   if (size < 0) throw PackageError(Damaged(what, size, "is negative"));
   if (size > position_) throw PackageError(Damaged(what, size, "reaches before the start of the file"));

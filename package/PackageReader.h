@@ -24,6 +24,10 @@ class PackageError : public std::runtime_error {
 // named by --package. Its base name names the user settings file.
 std::string PackageFilePath(const std::string& packageOption);
 
+// What the show and the settings dialog say of a file that holds no package (no package flag at
+// its end): "PATH holds no screen saver package."
+std::string NoPackageMessage(const std::string& path);
+
 // A position that moves backwards through the package, checked at every move.
 class ReadCursor {
  public:

@@ -63,21 +63,19 @@ UserSettings ReadUserSettingsForShow(const std::string& settingsPath, const Mani
 }
 
 UserSettings OpenUserSettingsForDialog(const std::string& settingsPath, const Manifest& manifest) {
+  // Opening only reads: the file changes when the viewer presses OK, never before.
   if (UserSettingsApply(settingsPath, manifest)) return ReadFromFile(IniFile(settingsPath));
-  EnsureParentDirectory(settingsPath);
-  // Another build's file goes; a link to it stays, leading to the new file. A file marked
-  // read-only is kept, and the refusal named.
-  if (FileExists(settingsPath)) {
-    const std::string target = WriteTargetOf(settingsPath);
-    if (IsReadOnlyFile(target) || !RemoveFile(target))
-      throw std::runtime_error("Unable to write to " + settingsPath);
-  }
-  IniFile(settingsPath).WriteString("Identify", "Id", manifest.Identify.Id);
   return PackageDefaults(manifest);
 }
 
 void WriteUserSettings(const std::string& settingsPath, const std::string& identity, const UserSettings& s) {
   EnsureParentDirectory(settingsPath);
+  // Another build's file goes, its keys with it; a link to it stays, leading to the new
+  // settings. A file marked read-only is kept, and the refusal named.
+  if (FileExists(settingsPath) && IniFile(settingsPath).ReadString("Identify", "Id", "") != identity) {
+    const std::string target = WriteTargetOf(settingsPath);
+    if (IsReadOnlyFile(target) || !RemoveFile(target)) throw std::runtime_error("Unable to write to " + settingsPath);
+  }
   IniFile file(settingsPath);
   if (!FileExists(settingsPath) || file.ReadString("Identify", "Id", "") != identity)
     file.WriteString("Identify", "Id", identity);

@@ -35,15 +35,14 @@ bool UserSettingsApply(const std::string& settingsPath, const Manifest& manifest
 // otherwise the package defaults. Reads only; never creates the file.
 UserSettings ReadUserSettingsForShow(const std::string& settingsPath, const Manifest& manifest);
 
-// The settings dialog opening: a file that applies is read; a foreign one is deleted; a missing
-// or deleted one is started afresh holding only the manifest's identity, and the package
-// defaults are given. Creates the settings directory when needed. A refused write throws
-// "Unable to write to PATH".
+// The settings dialog opening: a file that applies is read; for a missing or foreign one the
+// package defaults are given. Reads only: opening and cancelling leave every file as it was.
 UserSettings OpenUserSettingsForDialog(const std::string& settingsPath, const Manifest& manifest);
 
 // The settings dialog closed with OK: writes all eight settings, after the package's identity
-// when the file does not carry it (it was deleted, or another build's dialog replaced it, while
-// the dialog was open), since the show ignores settings without it. Creates the settings
+// when the file does not carry it (missing, or deleted while the dialog was open), since the
+// show ignores settings without it. Another build's file is deleted first (through a link, its
+// target), so none of its keys stay; a read-only one is refused. Creates the settings
 // directory when needed. A refused write throws "Unable to write to PATH".
 void WriteUserSettings(const std::string& settingsPath, const std::string& identity,
                        const UserSettings& settings);

@@ -136,6 +136,14 @@ inline constexpr std::string_view kPathSeparators = "/\\";
 inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
+// How a text file written here ends its lines: CR LF on Windows (profile files there are read
+// that way by every other program), LF on POSIX.
+#ifdef _WIN32
+inline constexpr std::string_view kTextLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kTextLineEnd = "\n";
+#endif
+
 // The file name without its directory and without its last extension ("/a/my.show.scr" gives
 // "my.show"; a name without a dot stays whole). Splits at every character of separators.
 std::string BaseName(std::string_view path, std::string_view separators = kPathSeparators);

@@ -259,7 +259,10 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
 
   std::string old = ReadProfileFile(path_, nullptr).value_or("");
   std::string_view body = WithoutByteOrderMark(old);
-  const char* eol = body.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  // A file keeps its own line ends; a new one (or one of a single line) gets the system's.
+  const std::string eol(body.find("\r\n") != std::string_view::npos ? "\r\n"
+                        : body.find('\n') != std::string_view::npos ? "\n"
+                                                                     : kTextLineEnd);
   const std::string pair = std::string(key) + "=" + FormatProfileValue(value);
 
   // Rebuild the text line by line: replace the key's first value in the section, or add the

@@ -1,5 +1,7 @@
 #pragma once
-// The largest picture a decoder accepts, checked before any pixel memory is allocated.
+// The largest picture a decoder accepts, checked before any pixel memory is allocated, and the
+// pixel budget above which a picture is reduced while it is decoded.
+#include <algorithm>
 #include <span>
 #include <cstdint>
 #include <stdexcept>
@@ -7,10 +9,32 @@
 
 namespace morvale {
 
+// A picture of up to this many pixels is always decoded at full size: camera and phone photos
+// of 32 megapixels keep every pixel.
+constexpr long long kMinPixelBudget = 32LL << 20;
+
 struct ImageLimits {
   long long maxSide = 32768;
   long long maxPixels = 150'000'000;
+  // Pixels a decode may hold at most: a larger picture comes reduced (see ReductionStep).
+  long long pixelBudget = kMinPixelBudget;
 };
+
+// The budget for a picture shown on shownPixels pixels: a screen never shows more pixels than
+// it has, so four times those (room for a zoom), and never less than kMinPixelBudget.
+inline long long PixelBudgetFor(long long shownPixels) {
+  return std::max(kMinPixelBudget, 4 * std::max(0LL, shownPixels));
+}
+
+// The step between the source pixels a reduced decode keeps, across and down: 1 (every pixel)
+// when width x height fits the budget, else the smallest step whose reduced picture, of
+// ReducedSide(width, step) x ReducedSide(height, step) pixels, fits it.
+inline long long ReducedSide(long long side, long long step) { return (side + step - 1) / step; }
+inline int ReductionStep(long long width, long long height, long long budget) {
+  long long step = 1;
+  while (step < std::max(width, height) && ReducedSide(width, step) * ReducedSide(height, step) > budget) ++step;
+  return static_cast<int>(step);
+}
 
 using ImageBytes = std::span<const std::uint8_t>;
 

@@ -6,10 +6,13 @@
 
 namespace morvale {
 
-Picture Picture::Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType) {
+Picture Picture::Decode(const std::vector<std::uint8_t>& bytes, std::string_view fileNameOrType,
+                        long long shownPixels) {
+  ImageLimits limits;
+  limits.pixelBudget = PixelBudgetFor(shownPixels);
   // Any other name is taken for a Windows bitmap, as the player always has.
   const PictureFormat* format = PictureFormatOfName(fileNameOrType);
-  return FromBitmap(format ? format->Decode(bytes, {}) : DecodeBmp(bytes));
+  return FromBitmap(format ? format->Decode(bytes, limits) : DecodeBmp(bytes, limits));
 }
 
 Picture Picture::FromBitmap(Bitmap bitmap) {

@@ -7,8 +7,10 @@
 
 #include "raster/decoders/BmpDecoder.h"
 #include "raster/decoders/GifDecoder.h"
+#include "raster/decoders/HeifDecoder.h"
 #include "raster/decoders/JpegDecoder.h"
 #include "raster/decoders/PngDecoder.h"
+#include "raster/decoders/TiffDecoder.h"
 #include "raster/decoders/WebpDecoder.h"
 
 namespace morvale {
@@ -70,6 +72,9 @@ const std::vector<PictureFormat>& PictureFormats() {
       {"GIF", {".gif"}, GifStart, GifEnd, DecodeGif},
       {"WebP", {".webp"}, WebpStart, WebpEnd, DecodeWebp},
       {"BMP", {".bmp", ".dib"}, BmpStart, BmpEnd, DecodeBmp},
+      // Neither tells from its ends whether it is whole: each gets a full decode when looked at.
+      {"TIFF", {".tif", ".tiff"}, IsTiffFile, nullptr, DecodeTiff},
+      {"HEIF", {".heic", ".heif"}, IsHeifFile, nullptr, DecodeHeif},
   };
   return formats;
 }

@@ -94,9 +94,21 @@ void TOptionForm::FormCreate() {
   Manifest manifest;
   // The manifest, whatever the package flag says: the bare player has an empty one, and every
   // key then takes its default. Without it nothing of the package or the settings is known.
+  // A manifest that cannot be read leaves no package to go on with: nothing more is read, and
+  // the one message says why.
   prepare([&] {
-    reader = std::make_unique<PackageReader>(places_.PackageFile);
-    manifest = ReadManifest(ProfileText(reader->ReadManifest()), ManifestKind::Package);
+    auto opened = std::make_unique<PackageReader>(places_.PackageFile);
+    std::string text;
+    try {
+      text = opened->ReadManifest();
+    } catch (const PackageError&) {
+      // Without the package flag the file holds no package at all (one cut short loses its
+      // trailer): the dialog says so in the show's words, not by the garbage it found.
+      if (opened->ReadPackageFlag() != 1) throw PackageError(NoPackageMessage(places_.PackageFile));
+      throw;
+    }
+    manifest = ReadManifest(ProfileText(text), ManifestKind::Package);
+    reader = std::move(opened);
   });
 
   if (reader) {

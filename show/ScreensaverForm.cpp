@@ -169,13 +169,15 @@ void TScreensaverForm::LoadingOver() {
 void TScreensaverForm::ReportStartupError(const std::string& message) {
   startupError_ = message.empty() ? "The show could not be started." : message;
   std::fprintf(stderr, "morvalesaver: %s\n", startupError_.c_str());
-  DrawStartupError();
+  DrawStandingMessage(startupError_);
   LoadingOver();
 }
 
-void TScreensaverForm::DrawStartupError() {
+void TScreensaverForm::DrawStandingMessage(const std::string& message) {
   // On the show window itself: a message window would open beneath a full-screen window, or
-  // stay unseen without a window manager.
+  // stay unseen without a window manager. No scene follows it.
+  messageStands_ = true;
+  ScreenTimer_.SetEnabled(false);
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
   if (!text_ || width <= 0 || height <= 0) return;
   Bitmap board(width, height);
@@ -186,7 +188,7 @@ void TScreensaverForm::DrawStartupError() {
   font.bold = true;
   font.color = RGB(255, 255, 255);
   constexpr int kMargin = 24;
-  std::vector<std::string> lines = WrapText(*text_, font, startupError_, width - 2 * kMargin);
+  std::vector<std::string> lines = WrapText(*text_, font, message, width - 2 * kMargin);
   lines.push_back("");
   lines.push_back("Press Esc to end the show.");
   const int lineHeight = text_->TextHeight(font, "Ag") * 5 / 4 + 1;
@@ -204,9 +206,34 @@ void TScreensaverForm::DrawStartupError() {
   ScreenStage_.Execute();
 }
 
+bool TScreensaverForm::NoteSkippedPicture(int c, const std::string& reason) {
+  if (!FirstReport(skipReported_, c)) return false;
+  std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
+  return true;
+}
+
 void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
-  if (FirstReport(skipReported_, c))
-    std::fprintf(stderr, "morvalesaver: picture %d skipped: %s\n", c, reason.c_str());
+  if (!NoteSkippedPicture(c, reason) || pictureShown_ || model_.ImageCount <= 0) return;
+  // Before any picture has been shown, a failing one makes the show look at those it has not
+  // tried: a random order may take long to come by each, and a show none of whose pictures can
+  // be shown would stay black. A person in front of it has no stderr to read, so the show says
+  // it on the screen.
+  for (int i = 0; i < model_.ImageCount; ++i) {
+    if (std::size_t(i) < skipReported_.size() && skipReported_[std::size_t(i)]) continue;
+    const PictureEntry& other = model_.Pictures[std::size_t(i)];
+    try {
+      (void)LoadShowPicture(other.PictureFile, other.StoredPicture, model_.Package.get());
+      return;
+    } catch (const std::exception& error) {
+      NoteSkippedPicture(i, error.what());
+    }
+  }
+  const std::string message = "Nothing to show: none of the " + std::to_string(model_.ImageCount) +
+                              (model_.ImageCount == 1 ? " picture" : " pictures") +
+                              " of this screen saver can be shown (picture " + std::to_string(c) + ": " +
+                              reason + ").";
+  std::fprintf(stderr, "morvalesaver: %s\n", message.c_str());
+  DrawStandingMessage(message);
 }
 
 bool TScreensaverForm::PlaceSound(int c) {
@@ -223,16 +250,19 @@ bool TScreensaverForm::PlaceSound(int c) {
 
 void TScreensaverForm::LoadBackground() {
   if (model_.BackgroundMod != 2) return;
-  if (model_.StoredBackground.Size > 0) {
-    // An undecodable image stops start-up, stored or not.
-    ScreenStage_.SetBgPicture(
-        LoadShowPicture("", model_.StoredBackground, model_.Package.get()));
-  } else if (model_.BackgroundImage.empty()) {
-    return;
-  } else if (FileExists(model_.BackgroundImage)) {
-    ScreenStage_.LoadBgPicture(model_.BackgroundImage);
-  } else {
+  if (model_.StoredBackground.Size <= 0 && model_.BackgroundImage.empty()) return;
+  if (model_.StoredBackground.Size <= 0 && !FileExists(model_.BackgroundImage)) {
     model_.BackgroundMod = 1;
+    return;
+  }
+  try {
+    ScreenStage_.SetBgPicture(
+        LoadShowPicture(model_.BackgroundImage, model_.StoredBackground, model_.Package.get(), ScreenPixels()));
+  } catch (const std::exception& error) {
+    // The show goes on over the plain colour, as it does without the file.
+    std::fprintf(stderr, "morvalesaver: background picture skipped: %s\n", error.what());
+    model_.BackgroundMod = 1;
+    return;
   }
   ScreenStage_.SetBgMode(model_.BackgroundImageMode == 1 ? TBackgroundMode::bmTiled
                                                          : TBackgroundMode::bmStretched);
@@ -242,7 +272,7 @@ bool TScreensaverForm::LoadSplashPicture() {
   if (model_.StoredSplash.Size <= 0 && (model_.SplashFile.empty() || !FileExists(model_.SplashFile)))
     return false;
   try {
-    ScreenStage_.SetPicture(LoadShowPicture(model_.SplashFile, model_.StoredSplash, model_.Package.get()));
+    ScreenStage_.SetPicture(LoadShowPicture(model_.SplashFile, model_.StoredSplash, model_.Package.get(), ScreenPixels()));
   } catch (const std::exception& error) {
     // A splash picture that cannot be decoded counts as none, so the show still starts.
     std::fprintf(stderr, "morvalesaver: splash picture skipped: %s\n", error.what());
@@ -311,13 +341,14 @@ void TScreensaverForm::BringInPicture(int c) {
   // bytes no decoder reads) is skipped and the interval kept; stderr says why, once.
   Picture image;
   try {
-    image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get());
+    image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get(), ScreenPixels());
   } catch (const std::exception& error) {
     ReportSkippedPicture(c, error.what());
-    ReenableScreenTimer();
+    if (!messageStands_) ReenableScreenTimer();
     return;
   }
   ScreenStage_.SetPicture(std::move(image));
+  pictureShown_ = true;
 
   const Fitting fitting = FittingFor(picture.SizeMode);
   ScreenStage_.SetStretch(fitting.Stretch);
@@ -353,8 +384,8 @@ void TScreensaverForm::SetCaption(const PictureEntry& picture) {
 }
 
 void TScreensaverForm::ScreenStageComplete() {
-  // The clearing pass, or the start-up error drawn: no scene follows.
-  if (ScreenStage_.ClearOldImage() || closed_ || !startupError_.empty()) return;
+  // The clearing pass, or a standing message drawn: no scene follows.
+  if (ScreenStage_.ClearOldImage() || closed_ || messageStands_) return;
   const int c = std::clamp(model_.CurrentPicture, 0, int(model_.Pictures.size()) - 1);
   ScreenTimer_.SetInterval(TimerInterval(model_.Pictures[std::size_t(c)].SceneDuration));
   ScreenTimer_.SetEnabled(true);
@@ -396,6 +427,10 @@ void TScreensaverForm::FormDestroy() {
   else
     MusicPlayer_.Stop();
   SoundPlayer_.Stop();
+  // A player keeps its file open after Stop, and on Windows an open file cannot be deleted:
+  // both let theirs go before the work directory is removed.
+  MusicPlayer_.SetFileName("");
+  SoundPlayer_.SetFileName("");
   ScreenStage_.Stop();
   ScreenTimer_.SetEnabled(false);
   SplashTimer_.SetEnabled(false);
@@ -410,7 +445,8 @@ void TScreensaverForm::FormDestroy() {
   const std::string& work = model_.WorkDirectory.empty() ? sources_.WorkDirectory : model_.WorkDirectory;
   if (!work.empty()) {
     try {
-      DeleteWorkDirectory(work);
+      if (!DeleteWorkDirectory(work))
+        std::fprintf(stderr, "morvalesaver: cannot remove everything in the work directory %s\n", work.c_str());
     } catch (const std::exception& error) {
       std::fprintf(stderr, "morvalesaver: %s\n", error.what());
     }

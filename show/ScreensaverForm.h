@@ -85,8 +85,12 @@ class TScreensaverForm {
 
  private:
   void ReportStartupError(const std::string& message);
-  void DrawStartupError();
+  // Replaces the screen with message, white on black, and ends the scene loop.
+  void DrawStandingMessage(const std::string& message);
   void StartupCheckpoint();
+  // Says once on stderr that picture c is skipped, and why; whether this was the first time.
+  bool NoteSkippedPicture(int c, const std::string& reason);
+  // The same, and "nothing to show" on the screen when no picture can be shown.
   void ReportSkippedPicture(int c, const std::string& reason);
   bool PlaceSound(int c);
   void LoadingOver();
@@ -95,6 +99,8 @@ class TScreensaverForm {
   void BringInPicture(int c);
   void SetCaption(const PictureEntry& picture);
   void ReenableScreenTimer() { ScreenTimer_.SetEnabled(true); }
+  // The pixels pictures are shown on, for their decoding budget.
+  long long ScreenPixels() const { return static_cast<long long>(window_.ClientWidth()) * window_.ClientHeight(); }
 
   EventLoop& loop_;
   Window& window_;
@@ -117,6 +123,8 @@ class TScreensaverForm {
   PictureOrder order_;
   // Each skipped picture, and each sound that could not be put out, is reported once.
   std::vector<bool> skipReported_, soundReported_;
+  bool pictureShown_ = false;
+  bool messageStands_ = false;  // a start-up error or "nothing to show" is on the screen
   bool cursorHidden_ = false;
   bool closed_ = false;
   bool destroyed_ = false;

@@ -10,12 +10,12 @@
 namespace morvale {
 
 Picture LoadShowPicture(const std::string& path, const StoredFile& stored,
-                        const PackageReader* package) {
+                        const PackageReader* package, long long shownPixels) {
   if (stored.Size > 0 && package) {
     const std::string what = std::string(RoleName(stored.Role)) + " " + std::to_string(stored.Number) +
                              " (" + stored.SizeKey + ") of " + package->Path();
     try {
-      return Picture::Decode(package->ReadStoredBytes(stored.Offset, stored.Size), stored.Type);
+      return Picture::Decode(package->ReadStoredBytes(stored.Offset, stored.Size), stored.Type, shownPixels);
     } catch (const std::bad_alloc&) {
       throw std::runtime_error("cannot load " + what + ": out of memory");
     } catch (const std::exception& e) {
@@ -24,7 +24,7 @@ Picture LoadShowPicture(const std::string& path, const StoredFile& stored,
   }
   if (path.empty()) throw std::runtime_error("it names no file");
   if (!FileExists(path)) throw std::runtime_error(path + ": no such file");
-  return LoadPictureFile(path);
+  return LoadPictureFile(path, shownPixels);
 }
 
 void PlaceStoredSound(const std::string& path, const StoredFile& stored,

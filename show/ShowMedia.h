@@ -13,9 +13,10 @@ namespace morvale {
 
 // The picture stored in package (stored.Size > 0), else the file at path. Throws
 // std::runtime_error saying why there is none: no file named, no such file, a package damaged
-// or changed since the show began, bytes no decoder reads.
+// or changed since the show began, bytes no decoder reads. A picture larger than the pixel
+// budget for shownPixels (the screen's) comes reduced (Picture::Decode).
 Picture LoadShowPicture(const std::string& path, const StoredFile& stored,
-                        const PackageReader* package);
+                        const PackageReader* package, long long shownPixels = 0);
 
 // Copies a stored sound (stored.Size > 0) out of package to path, unless an earlier scene did.
 // A sound that is not stored (a test run) is left as it is. Throws when the copy fails, leaving

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "package/PackageLayout.h"
+#include "package/PackageReader.h"
 #include "package/Unpacker.h"
 #include "package/UserSettings.h"
 #include "platform/FileSystem.h"
@@ -135,7 +136,7 @@ void LoadShowModel(const ShowSources& sources, ShowModel& model, Manifest& manif
   if (auto unpacked = UnpackForShow(sources.PackageFile, sources.WorkDirectory, checkpoint))
     LoadPackage(sources, *unpacked, model, manifest);
   else if (sources.PackageRequired)
-    throw std::runtime_error(sources.PackageFile + " holds no screen saver package.");
+    throw std::runtime_error(NoPackageMessage(sources.PackageFile));
   else if (!FileExists(sources.TestRunFile))
     throw std::runtime_error("This player holds no screen saver package, and there is no test-run file " +
                              sources.TestRunFile + ".");

@@ -39,7 +39,7 @@ const char* kHelp = R"(Usage:
   morvale-pack --help
 
 new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders that the show can
-         show (JPEG, PNG, WebP, GIF and BMP, told by content; at most 10000), each fitted to the
+         show (JPEG, PNG, WebP, GIF, TIFF, HEIF and BMP, told by content; at most 10000), each fitted to the
          screen keeping its aspect for 6 seconds and brought in by a random transition of a
          gentle set, every key under a comment saying what it does. Every file left out is
          named with the reason ("empty", "cut short", "not a picture", ...); a picture whose
@@ -78,12 +78,10 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Through the file service, which refuses a FIFO or a device at once instead of waiting on it.
 std::string ReadSourceText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("cannot read " + path);
-  return text;
+  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // Every finding on stderr in line order; errors then stop the build before anything is written.
@@ -119,7 +117,6 @@ int Build(const std::vector<std::string>& args) {
   }
   if (bare && !player.empty()) throw UsageError("build: --player and --bare exclude each other");
   if (!bare && player.empty()) player = DefaultPlayer();
-  if (!FileExists(sourcePath)) throw std::runtime_error("cannot read " + sourcePath);
 
   const ProfileText profile(ReadSourceText(sourcePath));
   const pack::BuildPlan plan = pack::PlanBuild(profile, fs::absolute(sourcePath).parent_path().string(), options);

@@ -32,10 +32,10 @@ const char* kHelp = R"(Usage:
   morvale-render [OPTIONS] OLD NEW --sheet OUT.png        all 128 styles at one progress
   morvale-render --help
 
-OLD and NEW are pictures (JPEG, GIF, PNG, WebP or Windows bitmap). Each is composed onto a
-client area of --size the way the slide stage composes a new picture: the colour, then the
-picture placed, stretched or fitted, then (for NEW only) the caption, in the text engine of the
-system the program runs on (Pango on Linux, GDI on Windows). The frame of the style for the
+OLD and NEW are pictures (JPEG, GIF, PNG, WebP, TIFF, HEIF or Windows bitmap). Each is
+composed onto a client area of --size the way the slide stage composes a new picture: the
+colour, then the picture placed, stretched or fitted, then (for NEW only) the caption, in the
+text engine of the system the program runs on (Pango on Linux, GDI on Windows). The frame of the style for the
 progress is then drawn over OLD, exactly as on screen.
 
 Options:
@@ -192,8 +192,10 @@ struct Scene {
 };
 
 Scene Compose(const Options& o, TextRenderer* text) {
-  const Picture oldPicture = LoadPictureFile(o.oldPath);
-  const Picture newPicture = LoadPictureFile(o.newPath);
+  // Decoded within the budget for the frame they are drawn on, as the show does for its screen.
+  const long long shownPixels = static_cast<long long>(o.width) * o.height;
+  const Picture oldPicture = LoadPictureFile(o.oldPath, shownPixels);
+  const Picture newPicture = LoadPictureFile(o.newPath, shownPixels);
   Scene scene{Bitmap(o.width, o.height), Bitmap(o.width, o.height)};
   CompositionSettings settings = o.composition;
   settings.picture = &oldPicture;

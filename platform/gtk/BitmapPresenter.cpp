@@ -93,6 +93,8 @@ void BitmapPresenter::PaintOn(cairo_t* cr) {
   cairo_paint(cr);
 }
 
+bool BitmapPresenter::PutsOn(GdkWindow* window) const { return buffer_ && window && buffer_->CanPut(window); }
+
 bool BitmapPresenter::SharesMemoryWithServer() const { return buffer_ && buffer_->Shared(); }
 
 }  // namespace morvale

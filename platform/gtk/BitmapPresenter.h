@@ -39,6 +39,9 @@ class BitmapPresenter {
   void Show(GdkWindow* window, const Rect& r);
   // Paints the buffer on a draw handler's context.
   void PaintOn(cairo_t* cr);
+  // Whether Show puts the buffer's image on the window itself (X11, the buffer's visual) rather
+  // than painting it through cairo.
+  bool PutsOn(GdkWindow* window) const;
 
   // Whether frames go through shared memory (for the measurements and the tests).
   bool SharesMemoryWithServer() const;

@@ -71,7 +71,15 @@ gboolean GtkBitmapWindow::OnDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     w->OnPaint(r);
     w->inDraw_ = false;
   }
-  w->presenter_.PaintOn(cr);
+  // The area has an X window of its own (the image is put on it), and what GTK paints there
+  // does not reach the screen (seen on Xvfb): an exposed area kept what lay over it, such as
+  // the loading screen's text. The image is put on it directly, as every frame is; that also
+  // spares cairo's copy of a full screen through a shared-memory pool of its own.
+  GdkWindow* own = gtk_widget_get_window(w->area_);
+  if (w->presenter_.PutsOn(own))
+    w->presenter_.Show(own, r);
+  else
+    w->presenter_.PaintOn(cr);
   return TRUE;
 }
 

@@ -37,21 +37,37 @@ namespace {
 // The first connection to a busy X server is now and then refused for a moment (seen under
 // load with the server up), so a named display gets a few more tries before the mode gives up.
 // "" when connected, else why not.
-std::string ConnectToDisplay() {
+//
+// The show's parts speak X11 (shared-memory images, RandR monitors, XInput focus events): in a
+// Wayland session GTK would take its Wayland backend and the show would stay black and deaf to
+// Esc, so they go through XWayland, or say that there is no X display. The settings dialog is
+// plain GTK and takes whichever backend the session offers.
+std::string ConnectToDisplay(bool x11Only) {
   using namespace std::chrono;
+  if (x11Only) gdk_set_allowed_backends("x11");
+  // Nothing here draws with OpenGL, and GDK's probe of it at start-up loads the GL driver (and
+  // with Mesa's, LLVM): a good part of the time to the loading screen and tens of MiB that stay.
+  // GDK reads the variable in gtk_init; the programs started later (a web browser) get none.
+  const bool glChosen = std::getenv("GDK_GL") != nullptr;
+  if (!glChosen) g_setenv("GDK_GL", "disable", TRUE);
   const char* display = std::getenv("DISPLAY");
   const auto giveUp = steady_clock::now() + seconds(3);
+  std::string failure;
   while (!gtk_init_check(nullptr, nullptr)) {
-    if (!display || !*display || steady_clock::now() >= giveUp) return DisplayFailure(display ? display : "");
+    if (!display || !*display || steady_clock::now() >= giveUp) {
+      failure = DisplayFailure(display ? display : "");
+      break;
+    }
     std::this_thread::sleep_for(milliseconds(100));
   }
-  return "";
+  if (!glChosen) g_unsetenv("GDK_GL");
+  return failure;
 }
 
 }  // namespace
 
 bool InitBackend(std::string* whyNot) {
-  static const std::string failure = ConnectToDisplay();
+  static const std::string failure = ConnectToDisplay(true);
   if (whyNot) *whyNot = failure;
   return failure.empty();
 }
@@ -107,7 +123,8 @@ std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSig
 
 std::unique_ptr<SettingsDialog> CreateSettingsDialog(std::uint64_t) {
   // The same tries of a busy display as every other mode gets.
-  if (!InitBackend()) return nullptr;
+  static const bool connected = ConnectToDisplay(false).empty();
+  if (!connected) return nullptr;
   return std::make_unique<GtkSettingsDialog>();
 }
 

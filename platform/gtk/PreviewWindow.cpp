@@ -2,6 +2,7 @@
 // one still picture. Plain Xlib: the host's window belongs to another program, and the preview
 // needs no widget, only a window, its exposes and its destruction.
 #include "platform/gtk/PreviewWindow.h"
+#include "platform/gtk/TerminationSignalWatch.h"
 
 #include <glib-unix.h>
 #include <glib.h>
@@ -159,7 +160,9 @@ void RunX11PreviewWindow(std::uint64_t parent, const Bitmap& picture) {
   std::vector<guint> sources{g_unix_fd_add(ConnectionNumber(d), G_IO_IN, &PreviewLoop::OnXInput, &state)};
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     sources.push_back(g_unix_signal_add(signal, &PreviewLoop::OnSignal, &state));
+  ReleaseTerminationSignals();
   if (state.ServeEvents()) g_main_loop_run(state.loop);
+  HoldTerminationSignals();  // the preview is over: a signal now waits and goes with the process
   for (guint source : sources) g_source_remove(source);
   g_main_loop_unref(state.loop);
   if (state.signalled) {

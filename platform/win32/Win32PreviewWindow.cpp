@@ -11,10 +11,10 @@ namespace morvale {
 namespace {
 
 constexpr wchar_t kClassName[] = L"MorvaleScreenSaverPreview";
-// How often the window looks whether its parent is still there: a parent in another process
-// that ends without destroying its windows takes ours along only when the system notices.
-constexpr UINT kParentCheckMs = 500;
-constexpr UINT_PTR kParentCheckTimer = 1;
+// How often the loop looks whether the parent and the preview window are still there: a host in
+// another process that goes without destroying its windows may take ours along without a
+// WM_DESTROY ever reaching us, so the loop cannot wait for messages alone.
+constexpr DWORD kParentCheckMs = 250;
 
 HWND ParentWindow(std::uint64_t parent) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(parent));
@@ -36,9 +36,6 @@ LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     }
     case WM_ERASEBKGND:  // nothing to erase: the picture covers the whole window
-      return 0;
-    case WM_TIMER:
-      if (wParam == kParentCheckTimer && !IsWindow(GetParent(hwnd))) DestroyWindow(hwnd);
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -64,6 +61,45 @@ class PreviewClass {
   HINSTANCE instance_;
 };
 
+// The process that owns the preview's parent, to be told when it ends, however it ends. Nothing
+// to watch when the parent is this process's own.
+class HostWatch {
+ public:
+  explicit HostWatch(HWND parent) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(parent, &id);
+    if (id != 0 && id != GetCurrentProcessId()) process_ = OpenProcess(SYNCHRONIZE, FALSE, id);
+  }
+  ~HostWatch() {
+    if (process_) CloseHandle(process_);
+  }
+  HostWatch(const HostWatch&) = delete;
+  HostWatch& operator=(const HostWatch&) = delete;
+  // Waits up to ms for a message or the host's end; true when the host has ended.
+  bool WaitForMessageOrEnd(DWORD ms) const {
+    const DWORD count = process_ ? 1 : 0;
+    return MsgWaitForMultipleObjects(count, &process_, FALSE, ms, QS_ALLINPUT) == WAIT_OBJECT_0 && process_;
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+};
+
+// Serves the preview's messages until the quit message comes (the window was destroyed), the
+// window or its parent is no longer there, or the host process has ended.
+void ServeUntilGone(HWND window, HWND parent, const HostWatch& host) {
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) return;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (!IsWindow(window) || !IsWindow(parent)) return;
+    if (host.WaitForMessageOrEnd(kParentCheckMs)) return;
+  }
+}
+
 }  // namespace
 
 std::optional<Rect> WindowClientRect(std::uint64_t parent) {
@@ -84,13 +120,9 @@ void RunWin32PreviewWindow(std::uint64_t parent, const Bitmap& picture) {
                              std::to_string(GetLastError()) + ")");
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&picture));
   InvalidateRect(window, nullptr, FALSE);
-  SetTimer(window, kParentCheckTimer, kParentCheckMs, nullptr);
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  // The window is gone once the quit message has come; a failed GetMessage leaves it behind.
+  HostWatch host(ParentWindow(parent));
+  ServeUntilGone(window, ParentWindow(parent), host);
+  // The window is gone once the quit message has come; a host that went leaves it behind.
   if (IsWindow(window)) DestroyWindow(window);
 }
 

@@ -13,8 +13,9 @@ namespace morvale {
 std::optional<Rect> WindowClientRect(std::uint64_t window);
 
 // A child window of parent at (0, 0) with picture's size, class "MorvaleScreenSaverPreview",
-// showing picture until the host destroys it or its parent goes. Disabled: clicks go on to the
-// host. Throws std::runtime_error when the window cannot be made.
+// showing picture until the host destroys it, its parent goes or the host's process ends (seen
+// within a quarter of a second). Disabled: clicks go on to the host. Throws std::runtime_error
+// when the window cannot be made.
 void RunWin32PreviewWindow(std::uint64_t parent, const Bitmap& picture);
 
 }  // namespace morvale

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <stdexcept>
 
@@ -86,6 +87,12 @@ Win32SettingsDialog::Win32SettingsDialog(HWND owner) : owner_(owner) {
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
   if (nameFont_) SendMessageW(Item(IDC_NAME), WM_SETFONT, reinterpret_cast<WPARAM>(nameFont_), FALSE);
   ShowPage(0);
+
+  GetWindowRect(Item(IDC_MESSAGE), &messageDesign_);
+  MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&messageDesign_), 2);
+  RECT frame;
+  GetWindowRect(dialog_, &frame);
+  dialogDesign_ = {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 Win32SettingsDialog::~Win32SettingsDialog() {
@@ -163,9 +170,34 @@ void Win32SettingsDialog::ShowError(const std::string& message) {
 }
 
 void Win32SettingsDialog::SetErrorMessage(const std::string& message) {
-  HWND area = Item(IDC_MESSAGE);
-  SetText(area, ProfileTextToWide(message));
-  ShowWindow(area, message.empty() ? SW_HIDE : SW_SHOW);
+  HWND bar = Item(IDC_MESSAGE);
+  const std::wstring text = ProfileTextToWide(message);
+  SetText(bar, text);
+  FitMessageBar(bar, text);
+  ShowWindow(bar, message.empty() ? SW_HIDE : SW_SHOW);
+}
+
+void Win32SettingsDialog::FitMessageBar(HWND bar, const std::wstring& text) {
+  const int width = messageDesign_.right - messageDesign_.left;
+  const int designHeight = messageDesign_.bottom - messageDesign_.top;
+  SetWindowPos(bar, nullptr, 0, 0, width, designHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The edit control has broken the text into lines at its width: as many lines as it holds,
+  // plus its own margins.
+  const int lines = text.empty() ? 0 : int(SendMessageW(bar, EM_GETLINECOUNT, 0, 0));
+  TEXTMETRICW metrics{};
+  HDC dc = GetDC(bar);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(bar, WM_GETFONT, 0, 0)));
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(bar, dc);
+  RECT format{}, client{};
+  SendMessageW(bar, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  GetClientRect(bar, &client);
+  const int margins = (client.bottom - client.top) - (format.bottom - format.top);
+  const int height = std::max<int>(designHeight, lines * metrics.tmHeight + margins);
+  SetWindowPos(bar, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog_, nullptr, 0, 0, dialogDesign_.cx, dialogDesign_.cy + height - designHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32SettingsDialog::SetSettingsEnabled(bool enabled) {

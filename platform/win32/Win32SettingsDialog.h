@@ -36,7 +36,8 @@ class Win32SettingsDialog final : public SettingsDialog {
   bool Checked(SettingsCheckBox box) const override;
   void SetTransitionStepPosition(int position) override;
   int TransitionStepPosition() const override;
-  // Shown inside the dialog, beside the buttons, in dark red; empty hides it.
+  // Shown inside the dialog, beside the buttons, in dark red, whole: the bar and the dialog
+  // grow downwards for a message longer than the bar; empty hides it.
   void SetErrorMessage(const std::string& message) override;
   void SetSettingsEnabled(bool enabled) override;
   void ShowError(const std::string& message) override;
@@ -53,6 +54,9 @@ class Win32SettingsDialog final : public SettingsDialog {
   void Command(int id, int code);
   void ShowPage(int index);
   void PlacePages();
+  // Makes the message bar (and the dialog with it) as tall as text needs, never smaller than
+  // designed.
+  void FitMessageBar(HWND bar, const std::wstring& text);
   // A control of the dialog or of one of its pages.
   HWND Item(int id) const;
 
@@ -61,6 +65,8 @@ class Win32SettingsDialog final : public SettingsDialog {
   HWND dialog_ = nullptr;
   std::array<HWND, 3> pages_{};
   HFONT nameFont_ = nullptr;
+  RECT messageDesign_{};  // the message bar as designed, in the dialog's client coordinates
+  SIZE dialogDesign_{};   // the dialog's window as designed
   Bitmap banner_;
   bool bannerIsLink_ = false;
   std::optional<DialogResult> result_;

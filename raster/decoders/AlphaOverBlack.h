@@ -10,5 +10,7 @@ namespace morvale {
 // bgra: height rows of width pixels, blue, green, red, alpha (not premultiplied), `stride`
 // bytes apart. Fills dest (already width x height) with each colour times its opacity.
 void ComposeOverBlack(const std::uint8_t* bgra, std::size_t stride, Bitmap& dest);
+// The same for pixels stored red, green, blue, alpha.
+void ComposeRgbaOverBlack(const std::uint8_t* rgba, std::size_t stride, Bitmap& dest);
 
 }  // namespace morvale

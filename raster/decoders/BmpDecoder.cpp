@@ -1,7 +1,9 @@
 #include "raster/decoders/BmpDecoder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "raster/decoders/BmpRle.h"
@@ -138,7 +140,14 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
   std::uint64_t pixelsAt = f.U32(10);
   if (pixelsAt == 0) pixelsAt = h.paletteOffset + std::uint64_t(palette.size) * h.paletteEntrySize;
   const int width = int(h.width);
+  // Above the pixel budget only every step-th row and column is kept.
+  const int step = ReductionStep(width, rows, limits.pixelBudget);
   if (h.compression == kRle8 || h.compression == kRle4) {
+    // Run-length codes may jump anywhere in the picture, so it is decoded whole: a small file can
+    // claim a huge one, and above the budget it is refused.
+    if (step > 1)
+      throw std::runtime_error("run-length coded bitmap too large: " + std::to_string(width) + "x" +
+                               std::to_string(rows) + " pixels");
     Bitmap image(width, int(rows));
     const std::uint8_t* codes = f.At(pixelsAt, 0);
     DecodeBmpRle(ImageBytes(codes, f.Size() - pixelsAt), h.bitsPerPixel, palette, image);
@@ -153,10 +162,15 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
   const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
   const bool plain32 = h.bitsPerPixel == 32 && masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 && masks[2] == 0x000000FF;
 
-  Bitmap image(width, int(rows));
+  Bitmap image(int(ReducedSide(width, step)), int(ReducedSide(rows, step)));
+  std::vector<std::uint8_t> wholeRow(step > 1 ? std::size_t(width) * 3 : 0);
   for (long long r = 0; r < rows; ++r) {
+    const long long y = h.height < 0 ? r : rows - 1 - r;
+    if (y % step != 0) continue;
     const std::uint8_t* in = pixels + std::uint64_t(r) * stride;
-    std::uint8_t* out = image.Row(int(h.height < 0 ? r : rows - 1 - r));
+    std::uint8_t* const kept = image.Row(int(y / step));
+    std::uint8_t* out = step > 1 ? wholeRow.data() : kept;
+    if (step > 1) std::fill(wholeRow.begin(), wholeRow.end(), std::uint8_t(0));  // indices past the palette are black
     switch (h.bitsPerPixel) {
       case 24: std::memcpy(out, in, std::size_t(width) * 3); break;
       case 32:
@@ -186,6 +200,8 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
         break;
       }
     }
+    if (step > 1)
+      for (int x = 0, k = 0; x < width; x += step, ++k) std::memcpy(kept + std::size_t(k) * 3, &wholeRow[std::size_t(x) * 3], 3);
   }
   return image;
 }

@@ -79,24 +79,30 @@ Bitmap DecodeGif(ImageBytes data, const ImageLimits& limits) {
   const ColorMapObject* palette = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   if (!palette) throw std::runtime_error("GIF file has no colour table");
 
-  Bitmap canvas{static_cast<int>(screenWidth), static_cast<int>(screenHeight)};  // black
+  // A screen above the pixel budget is composed reduced: only every step-th row and column is
+  // kept, so a huge screen with a tiny image costs what its reduced canvas costs.
+  const long long step = ReductionStep(screenWidth, screenHeight, limits.pixelBudget);
+  Bitmap canvas{static_cast<int>(ReducedSide(screenWidth, step)), static_cast<int>(ReducedSide(screenHeight, step))};
   std::vector<GifPixelType> line(static_cast<std::size_t>(width));
   // Interlaced images come in four passes of rows.
   static constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
   const int passes = desc.Interlace ? 4 : 1;
+  // The image's columns that land on the screen, the first of them a kept one.
+  long long from = std::max(0LL, -left);
+  from += (step - (left + from) % step) % step;
+  const long long to = std::min(width, screenWidth - left);
   for (int pass = 0; pass < passes; ++pass) {
-    const int start = desc.Interlace ? kStart[pass] : 0, step = desc.Interlace ? kStep[pass] : 1;
-    for (long long row = start; row < height; row += step) {
+    const int start = desc.Interlace ? kStart[pass] : 0, rowStep = desc.Interlace ? kStep[pass] : 1;
+    for (long long row = start; row < height; row += rowStep) {
       if (DGifGetLine(gif.get(), line.data(), int(width)) == GIF_ERROR) Fail(gif->Error);
       const long long y = top + row;
-      if (y < 0 || y >= screenHeight) continue;
-      std::uint8_t* out = canvas.Row(int(y));
-      const long long from = std::max(0LL, -left), to = std::min(width, screenWidth - left);
-      for (long long i = from; i < to; ++i) {
+      if (y < 0 || y >= screenHeight || y % step != 0) continue;
+      std::uint8_t* out = canvas.Row(int(y / step));
+      for (long long i = from; i < to; i += step) {
         const int index = line[std::size_t(i)];
         if (index == transparent || index >= palette->ColorCount) continue;
         const GifColorType& c = palette->Colors[index];
-        std::uint8_t* p = out + (left + i) * 3;
+        std::uint8_t* p = out + (left + i) / step * 3;
         p[0] = c.Blue;
         p[1] = c.Green;
         p[2] = c.Red;

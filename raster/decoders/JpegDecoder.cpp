@@ -6,6 +6,7 @@
 #include <jerror.h>
 // clang-format on
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -109,6 +110,20 @@ bool DecodeInto(ImageBytes data, const ImageLimits& limits, Bitmap& image, char*
     std::snprintf(failure, failureSize, "%s", e.what());
     return false;
   }
+  // Above the pixel budget the library scales while it decodes (M/8 of each side, in its
+  // inverse DCT), so no full-size row exists at any time. A progressive file's coefficients
+  // cover the whole picture whatever the scale: their memory is held to a multiple of the
+  // budget, and a file needing more fails.
+  const long long fullPixels = static_cast<long long>(cinfo.image_width) * cinfo.image_height;
+  if (fullPixels > limits.pixelBudget) {
+    unsigned eighths = 7;
+    auto side = [&](unsigned full) { return (static_cast<long long>(full) * eighths + 7) / 8; };
+    while (eighths > 1 && side(cinfo.image_width) * side(cinfo.image_height) > limits.pixelBudget) --eighths;
+    cinfo.scale_num = eighths;
+    cinfo.scale_denom = 8;
+  }
+  cinfo.mem->max_memory_to_use =
+      static_cast<long>(std::min<long long>(10 * std::max(limits.pixelBudget, kMinPixelBudget), 0x7fffffffL));
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   jpeg_start_decompress(&cinfo);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "raster/Raster.h"
 #include "raster/decoders/AlphaOverBlack.h"
 
 namespace morvale {
@@ -24,35 +25,19 @@ namespace {
   }
 }
 
-struct AnimDecoderDeleter {
-  void operator()(WebPAnimDecoder* decoder) const { WebPAnimDecoderDelete(decoder); }
-};
-
-// The first frame of an animation, composed on the canvas as the animation shows it.
-Bitmap FirstFrame(ImageBytes data, const ImageLimits& limits) {
-  WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) throw std::runtime_error("libwebp version mismatch");
-  options.color_mode = MODE_BGRA;
-  options.use_threads = 0;
-  const WebPData bytes{data.data(), data.size()};
-  const std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(WebPAnimDecoderNew(&bytes, &options));
-  if (!decoder) throw std::runtime_error("corrupt WebP animation");
-  WebPAnimInfo info;
-  if (!WebPAnimDecoderGetInfo(decoder.get(), &info)) throw std::runtime_error("corrupt WebP animation");
-  CheckImageSize(info.canvas_width, info.canvas_height, limits);
-  std::uint8_t* canvas = nullptr;
-  int timestamp = 0;
-  if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp))
-    throw std::runtime_error("cannot decode the first frame of the WebP animation");
-  Bitmap image(int(info.canvas_width), int(info.canvas_height));
-  ComposeOverBlack(canvas, std::size_t(info.canvas_width) * 4, image);
-  return image;
-}
-
-// Decodes a still picture into memory of ours, `stride` bytes a row.
-void DecodeStill(ImageBytes data, WEBP_CSP_MODE mode, std::uint8_t* pixels, std::size_t size, std::size_t stride) {
+// Decodes a still picture, or an animation's frame, into memory of ours, `stride` bytes a row;
+// scaled to width x height while it is decoded when those are not its own.
+void DecodeStill(ImageBytes data, WEBP_CSP_MODE mode, int width, int height, std::uint8_t* pixels, std::size_t size,
+                 std::size_t stride) {
   WebPDecoderConfig config;
   if (!WebPInitDecoderConfig(&config)) throw std::runtime_error("libwebp version mismatch");
+  if (const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &config.input); status != VP8_STATUS_OK)
+    Fail(status);
+  if (width != config.input.width || height != config.input.height) {
+    config.options.use_scaling = 1;
+    config.options.scaled_width = width;
+    config.options.scaled_height = height;
+  }
   config.output.colorspace = mode;
   config.output.is_external_memory = 1;
   config.output.u.RGBA.rgba = pixels;
@@ -63,26 +48,62 @@ void DecodeStill(ImageBytes data, WEBP_CSP_MODE mode, std::uint8_t* pixels, std:
   if (status != VP8_STATUS_OK) Fail(status);
 }
 
+// width x height pixels decoded from data, transparency composed over black.
+Bitmap DecodeOverBlack(ImageBytes data, bool hasAlpha, int width, int height) {
+  Bitmap image(width, height);
+  if (!hasAlpha) {
+    DecodeStill(data, MODE_BGR, width, height, image.Row(0), image.Stride() * std::size_t(height), image.Stride());
+    return image;
+  }
+  const std::size_t stride = std::size_t(width) * 4;
+  std::vector<std::uint8_t> bgra(stride * std::size_t(height));
+  DecodeStill(data, MODE_BGRA, width, height, bgra.data(), bgra.size(), stride);
+  ComposeOverBlack(bgra.data(), stride, image);
+  return image;
+}
+
+struct DemuxDeleter {
+  void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+};
+
+// The first frame of an animation on its canvas, as the animation shows it: the canvas starts
+// transparent, so outside the frame it is black. Composed here at the reduced size when the
+// canvas is above the pixel budget: a huge canvas with a tiny frame costs only the reduced
+// canvas, never a composition at full size.
+Bitmap FirstFrame(ImageBytes data, const ImageLimits& limits) {
+  const WebPData bytes{data.data(), data.size()};
+  const std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemux(&bytes));
+  if (!demux) throw std::runtime_error("corrupt WebP animation");
+  const long long canvasWidth = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH);
+  const long long canvasHeight = WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT);
+  CheckImageSize(canvasWidth, canvasHeight, limits);
+  WebPIterator frame;
+  if (!WebPDemuxGetFrame(demux.get(), 1, &frame)) throw std::runtime_error("WebP animation holds no frame");
+  const struct FrameRelease {
+    WebPIterator& frame;
+    ~FrameRelease() { WebPDemuxReleaseIterator(&frame); }
+  } release{frame};
+  const long long step = ReductionStep(canvasWidth, canvasHeight, limits.pixelBudget);
+  Bitmap canvas(int(ReducedSide(canvasWidth, step)), int(ReducedSide(canvasHeight, step)));
+  const Bitmap picture = DecodeOverBlack(ImageBytes(frame.fragment.bytes, frame.fragment.size), frame.has_alpha != 0,
+                                         int(ReducedSide(frame.width, step)), int(ReducedSide(frame.height, step)));
+  Draw(canvas, int(frame.x_offset / step), int(frame.y_offset / step), picture);
+  return canvas;
+}
+
 }  // namespace
 
 Bitmap DecodeWebp(ImageBytes data, const ImageLimits& limits) {
   WebPBitstreamFeatures features;
   if (const VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features); status != VP8_STATUS_OK)
     Fail(status);
-  // For an animation this is the canvas, checked before the animation decoder allocates it.
+  // For an animation this is the canvas, checked before anything is allocated.
   CheckImageSize(features.width, features.height, limits);
   if (features.has_animation) return FirstFrame(data, limits);
-
-  Bitmap image(features.width, features.height);
-  if (!features.has_alpha) {
-    DecodeStill(data, MODE_BGR, image.Row(0), image.Stride() * std::size_t(image.Height()), image.Stride());
-    return image;
-  }
-  const std::size_t stride = std::size_t(features.width) * 4;
-  std::vector<std::uint8_t> bgra(stride * std::size_t(features.height));
-  DecodeStill(data, MODE_BGRA, bgra.data(), bgra.size(), stride);
-  ComposeOverBlack(bgra.data(), stride, image);
-  return image;
+  // Above the pixel budget libwebp scales while it decodes, row by row.
+  const long long step = ReductionStep(features.width, features.height, limits.pixelBudget);
+  return DecodeOverBlack(data, features.has_alpha != 0, int(ReducedSide(features.width, step)),
+                         int(ReducedSide(features.height, step)));
 }
 
 }  // namespace morvale

@@ -106,11 +106,11 @@ class ConfigureTest : public ::testing::Test {
   std::string settingsFile = config / "morvalesaver/screensaverusersettingHarbour.ini";
 };
 
-TEST_F(ConfigureTest, EscClosesTheDialogLeavingAFileWithOnlyTheIdentity) {
+// Opening and cancelling leave every file as it was: no settings file appears.
+TEST_F(ConfigureTest, EscClosesTheDialogWritingNoFile) {
   EXPECT_EQ(AnswerDialog({"/c:4242"}, "Escape"), 0);
-  EXPECT_EQ(Setting("Identify", "Id"), "harbour-2");
-  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "<missing>");
-  EXPECT_EQ(Setting("ExitOption", "ExitOnKeyPress"), "<missing>");
+  EXPECT_FALSE(std::filesystem::exists(settingsFile));
+  EXPECT_EQ(Setting("Identify", "Id"), "<missing>");
 }
 
 // The session ending (SIGTERM, SIGHUP) or Ctrl+C (SIGINT) closes the dialog as Cancel does: exit

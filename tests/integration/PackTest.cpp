@@ -384,6 +384,21 @@ TEST_F(PackTest, ListAndExtractRefuseWhatIsNoSoundPackage) {
   }
 }
 
+// A FIFO named anywhere on the command line is refused at once, never waited on.
+TEST_F(PackTest, AFifoIsRefusedAtOnce) {
+  const std::string fifo = src / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string timeout = "timeout 10 ";
+  for (const std::string& command :
+       {kPack + " list " + Quote(fifo), kPack + " extract " + Quote(fifo) + " " + Quote(out / "f"),
+        kPack + " build " + Quote(fifo) + " " + Quote(out / "f.scr") + " --bare",
+        kPack + " build " + Quote(source) + " " + Quote(out / "g.scr") + " --player " + Quote(fifo)}) {
+    Result r = RunCommand(timeout + command);
+    EXPECT_EQ(r.exitCode, 1) << command << ": " << r.output;
+    EXPECT_NE(r.output.find(fifo), std::string::npos) << command << ": " << r.output;
+  }
+}
+
 // Extracting never writes through a link and never mixes into a directory with files in it.
 TEST_F(PackTest, ExtractGoesOnlyIntoANewOrEmptyDirectory) {
   const std::string saver = out / "show.scr";

@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +242,51 @@ TEST_F(ShowMode, DamagedPackageShowsItsErrorOnTheShowWindowAndEndsOnEscape) {
       << ReadFileText(dir / "show.log");
 }
 
+// A FIFO as the package is refused at once: its error on the show window, Esc ends the show.
+TEST_F(ShowMode, AFifoAsThePackageIsRefusedAtOnce) {
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  PlayerProcess show({"/s", "--package", fifo}, env, dir / "show.log");
+  EXPECT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return screen.CountColour({24, 24, 424, 64}, RGB(255, 255, 255)) > 50; }, 5s));
+  EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return !screen.HasWindow("Loading"); }, 2s));
+  PressEscape();
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_NE(ReadFileText(dir / "show.log").find(fifo + ": not a regular file"), std::string::npos)
+      << ReadFileText(dir / "show.log");
+}
+
+// Whatever stops the start-up, its message is drawn on the show window below the place of the
+// loading screen's text (which the show window covers), and drawn again when the window is
+// covered and uncovered.
+TEST_F(ShowMode, StartupErrorsAreDrawnOnTheShowWindowAndStayWhenExposedAgain) {
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
+  const std::string bytes = ReadFileText(saver);
+  WriteFileText(dir / "cut", bytes.substr(0, bytes.size() / 2));
+  std::string noise(5000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+  WriteFileText(dir / "random.bin", noise);
+  WriteFileText(dir / "notes.txt", "Nothing but words here.\n");
+  WriteFileText(dir / "empty", "");
+  ::mkdir((dir / "folder").c_str(), 0700);
+  const Rect belowLoadingText{0, 50, std::min(screen.Width(), 640), std::min(screen.Height(), 300)};
+  auto messageDrawn = [&] { return screen.CountColour(belowLoadingText, RGB(255, 255, 255)) > 50; };
+  for (const char* name : {"cut", "random.bin", "notes.txt", "empty", "folder", "missing"}) {
+    SCOPED_TRACE(name);
+    PlayerProcess show({"/s", "--package", dir / name}, env, dir / "show.log");
+    EXPECT_TRUE(PlayerProcess::WaitUntil(messageDrawn, 5s)) << ReadFileText(dir / "show.log");
+    EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return !screen.HasWindow("Loading"); }, 2s));
+    const ::Window cover = screen.MakeWindow(screen.Width(), screen.Height());
+    EXPECT_FALSE(messageDrawn());
+    screen.DestroyWindow(cover);
+    EXPECT_TRUE(PlayerProcess::WaitUntil(messageDrawn, 2s)) << "not drawn again when exposed";
+    EXPECT_TRUE(show.Running());
+    PressEscape();
+    EXPECT_EQ(show.WaitForExit(), 0);
+    EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
   const std::string saver = BuildSaver(BigMusic());
   PlayerProcess show({"/s", "--package", saver}, env);
@@ -249,6 +297,40 @@ TEST_F(ShowMode, ASignalWhileThePackageIsUnpackedEndsTheShowCleanly) {
   ASSERT_TRUE(show.Signal(SIGTERM));
   EXPECT_EQ(show.WaitForExit(), 0);
   EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+}
+
+// Whether the process has reached main: from its first line the termination signals are held
+// (blocked) until a watch handles them (caught).
+bool TerminationSignalsHeldOrCaught(pid_t pid) {
+  std::istringstream status(ReadFileText("/proc/" + std::to_string(pid) + "/status"));
+  const unsigned long long term = 1ull << (SIGTERM - 1);
+  unsigned long long blocked = 0, caught = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) blocked = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigCgt:", 0) == 0) caught = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return ((blocked | caught) & term) != 0;
+}
+
+// A termination signal at any moment of the start-up, from the first line of main on, ends the
+// show with exit code 0 and its work directory gone; none kills it by the default action.
+TEST_F(ShowMode, TerminationSignalsInTheFirstMomentsEndTheShowCleanly) {
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  int sent = 0;
+  for (const std::chrono::microseconds after :
+       std::vector<std::chrono::microseconds>{0us, 500us, 2ms, 5ms, 10ms, 20ms, 40ms, 80ms, 150ms, 300ms}) {
+    const int signal = signals[sent++ % 3];
+    SCOPED_TRACE("signal " + std::to_string(signal) + " " + std::to_string(after.count()) + " us after main");
+    PlayerProcess show({"/s", "--package", saver}, env);
+    const auto giveUp = std::chrono::steady_clock::now() + 5s;
+    while (!TerminationSignalsHeldOrCaught(show.Pid()) && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(100us);
+    std::this_thread::sleep_for(after);
+    ASSERT_TRUE(show.Signal(signal));
+    EXPECT_EQ(show.WaitForExit(), 0);
+    EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+  }
 }
 
 // Without a window manager the loading screen has the keys until the show window takes the
@@ -459,6 +541,67 @@ TEST(ShowModeWithoutDisplay, SaysWhichDisplayGaveNoConnectionAndWhy) {
     EXPECT_TRUE(log.size() >= message.size() && log.compare(log.size() - message.size(), message.size(), message) == 0)
         << log;
   }
+}
+
+}  // namespace
+}  // namespace morvale::test
+
+namespace morvale::test {
+namespace {
+
+// A Wayland session as most Linux desktops have one now: weston (its headless backend) with
+// XWayland for X programs, both WAYLAND_DISPLAY and DISPLAY set. The compositor keeps its
+// socket in the show's runtime directory.
+class WaylandSession : public ShowMode {
+ protected:
+  void SetUp() override {
+    ShowMode::SetUp();
+    if (IsSkipped()) return;
+    if (std::system("command -v weston >/dev/null && command -v Xwayland >/dev/null") != 0)
+      GTEST_SKIP() << "needs weston and Xwayland";
+    compositor = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"weston", "--backend=headless-backend.so", "--xwayland",
+                                 "--socket=morvale-test", "--width=800", "--height=600", "--idle-time=0"},
+        std::map<std::string, std::string>{{"XDG_RUNTIME_DIR", dir / "run"}}, dir / "weston.log");
+    std::smatch found;
+    const std::regex listening("xserver listening on display (:[0-9]+)");
+    std::string log;
+    ASSERT_TRUE(PlayerProcess::WaitUntil(
+        [&] { return std::regex_search(log = ReadFileText(dir / "weston.log"), found, listening); }, 10s))
+        << log;
+    xDisplay = found[1];
+    env["WAYLAND_DISPLAY"] = "morvale-test";
+    env["XDG_SESSION_TYPE"] = "wayland";
+    env["DISPLAY"] = xDisplay;
+  }
+
+  std::unique_ptr<ChildProcess> compositor;
+  std::string xDisplay;
+};
+
+TEST_F(WaylandSession, TheShowPlaysThroughXWaylandAndEndsOnEscape) {
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=splash.bmp\n");
+  XScreen xwayland(xDisplay.c_str());  // the first X client starts XWayland
+  ASSERT_TRUE(xwayland.Open());
+  const std::vector<std::string> before = DirectoryEntries(dir / "run");
+  PlayerProcess show({"/s", "--package", saver}, env, dir / "show.log");
+  ::Window shown = 0;
+  ASSERT_TRUE(PlayerProcess::WaitUntil(
+      [&] { return (shown = xwayland.MappedWindowNamedInFrame("Screen Saver")) != 0 || !show.Running(); }, 10s));
+  ASSERT_NE(shown, 0u) << "no show window on XWayland's screen: " << ReadFileText(dir / "show.log");
+  EXPECT_TRUE(PlayerProcess::WaitUntil([&] { return xwayland.PixelOf(shown, 400, 300) == kSplash; }, 5s));
+  ASSERT_TRUE(xwayland.PressKeyOn(shown, XK_Escape));
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_EQ(DirectoryEntries(dir / "run"), before) << "left behind in $XDG_RUNTIME_DIR";
+  EXPECT_EQ(ReadFileText(dir / "show.log").find("CRITICAL"), std::string::npos) << ReadFileText(dir / "show.log");
+}
+
+TEST_F(WaylandSession, WithoutAnXDisplayTheShowSaysSoAndEndsAtOnce) {
+  env["DISPLAY"] = "";
+  PlayerProcess show({"/s"}, env, dir / "show.log");
+  EXPECT_EQ(show.WaitForExit(2s), 1);
+  EXPECT_NE(ReadFileText(dir / "show.log").find("the show needs an X display"), std::string::npos)
+      << ReadFileText(dir / "show.log");
 }
 
 }  // namespace

@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string WithoutCarriageReturns(std::string text) {
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  return text;
-}
-
 class WindowsDialog : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,11 +90,12 @@ TEST_F(WindowsDialog, OpensOnThePackageAndOkWritesTheEightSettingsInOrder) {
        })
     EXPECT_TRUE(Has(lines, line)) << line << "\n" << Log();
 
-  EXPECT_EQ(WithoutCarriageReturns(ReadFileText(settingsFile)),
-            "[Identify]\nId=harbour-2\n"
-            "[UserSetting]\nUserShowCaption=1\nUserShowBackground=0\nUserPlayMusic=1\nUserShowTransition=1\n"
-            "TransitionStep=9\n"
-            "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=1\nExitOnKeyPress=0\n");
+  // A Windows profile file: every line ends with CR LF.
+  EXPECT_EQ(ReadFileText(settingsFile),
+            "[Identify]\r\nId=harbour-2\r\n"
+            "[UserSetting]\r\nUserShowCaption=1\r\nUserShowBackground=0\r\nUserPlayMusic=1\r\n"
+            "UserShowTransition=1\r\nTransitionStep=9\r\n"
+            "[ExitOption]\r\nExitOnMouseMove=0\r\nExitOnMouseClick=1\r\nExitOnKeyPress=0\r\n");
 }
 
 TEST_F(WindowsDialog, CancelEscAndTheCloseButtonWriteNothing) {
@@ -135,8 +131,29 @@ TEST_F(WindowsDialog, AFailedSaveKeepsTheDialogOpenWithTheReason) {
   EXPECT_EQ(ReadFileText(settingsFile), stored);
   bool reasonShown = false;
   for (const std::string& line : lines)
-    reasonShown |= line.rfind("control Static - ", 0) == 0 && line.find("screensaverusersettingHarbour.ini") != std::string::npos;
+    reasonShown |= line.rfind("control Edit - ", 0) == 0 && line.find("screensaverusersettingHarbour.ini") != std::string::npos;
   EXPECT_TRUE(reasonShown) << Log();
+}
+
+// A screen saver cut short (its trailer lost): the bar says once, in the show's words, that it
+// holds no package, and the settings and OK stay disabled, so nothing is written.
+TEST_F(WindowsDialog, APackageCutShortIsOneWholeMessageAndOkDisabled) {
+  fs::resize_file(saver, fs::file_size(saver) - 3);
+  const std::vector<std::string> lines = Answer("/c", {"texts", "press:OK", "press:Cancel"});
+  EXPECT_EQ(HostValue(lines, "exit"), "0") << Log();
+  const std::string said = " holds no screen saver package.";
+  int messages = 0;
+  for (const std::string& line : lines)
+    if (line.rfind("control Edit - ", 0) == 0 && line.find(said) != std::string::npos) {
+      ++messages;
+      EXPECT_EQ(line.substr(line.size() - said.size() - 11), "Harbour.scr" + said) << line;
+      EXPECT_EQ(line.find(said), line.rfind(said)) << line;
+    }
+  EXPECT_EQ(messages, 1) << Log();
+  for (const char* control : {"OK", "Show Image Captions", "Mouse Move Event"})
+    EXPECT_TRUE(Has(lines, std::string("disabled ") + control)) << control << "\n" << Log();
+  EXPECT_FALSE(Has(lines, "disabled Cancel")) << Log();
+  EXPECT_FALSE(fs::exists(settingsFile));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "integration/PlayerProcess.h"
 #include "integration/WineRun.h"
@@ -21,6 +22,17 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+// src's show.ini packed onto the x86-64 player as NAME.scr, without a viewer's settings file of
+// an earlier run; empty when morvale-pack fails.
+std::string PackSaver(const WineRun& wine, const ScratchDirectory& src, const std::string& name) {
+  const std::string saver = src / (name + ".scr");
+  const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
+                              saver + " --player " + wine.buildDir + "/morvalesaver.scr >/dev/null";
+  if (std::system(command.c_str()) != 0) return "";
+  std::filesystem::remove(wine.SettingsDirectory() + "/screensaverusersetting" + name + ".ini");
+  return saver;
+}
 
 TEST(WindowsMusic, BothMusicFilesInTurnAndThePictureSound) {
   std::string why;
@@ -39,11 +51,8 @@ TEST(WindowsMusic, BothMusicFilesInTurnAndThePictureSound) {
             "[Splash]\nSplashInterval=1\n"
             "[Picture]\nImageCount=1\n"
             "[Pictures]\nFile0=picture.bmp\nFile0Sound=chime.wav\nFile0SceneDuration=30\nFile0TransitionMode=-2\n");
-  const std::string saver = src / "Tide.scr";
-  const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
-                              saver + " --player " + wine->buildDir + "/morvalesaver.scr >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  std::filesystem::remove(wine->SettingsDirectory() + "/screensaverusersettingTide.ini");
+  const std::string saver = PackSaver(*wine, src, "Tide");
+  ASSERT_FALSE(saver.empty());
 
   ChildProcess show({kWine64, saver, "/s"}, wine->env, src / "show.log");
   ASSERT_TRUE(show.Started());
@@ -76,6 +85,49 @@ TEST(WindowsMusic, BothMusicFilesInTurnAndThePictureSound) {
   // The first scene, with its sound, comes 1 s after the music has started.
   EXPECT_GE(seen["PictureSound0.wav"].first - seen["Music1.wav"].first, 700);
   EXPECT_EQ(log.find("cannot play"), std::string::npos) << log;
+}
+
+// Ended while its music and its picture's sound play, the show leaves no work folder behind: the
+// players let their files go before the folder is removed (Windows deletes no open file). Ten
+// shows, as the fault came now and then.
+TEST(WindowsMusic, EscapeWhileMusicAndSoundPlayLeavesNoWorkFolder) {
+  std::string why;
+  const std::optional<WineRun> wine = WineRun::FromEnvironment(why);
+  if (!wine) GTEST_SKIP() << why;
+  ScratchDirectory src;
+  WriteWav(src / "long.wav", 20000);
+  WriteWav(src / "chime.wav", 20000);
+  WriteSolidBmp(src / "picture.bmp", 64, 48, 0x00FF00);
+  src.Write("show.ini",
+            "[Identify]\nId=windows-music-teardown\n[Music]\nMusicCount=1\n[Musics]\nMusic1=long.wav\n"
+            "[Splash]\nSplashInterval=1\n[Picture]\nImageCount=1\n"
+            "[Pictures]\nFile0=picture.bmp\nFile0Sound=chime.wav\nFile0SceneDuration=30\nFile0TransitionMode=-2\n");
+  const std::string saver = PackSaver(*wine, src, "Quay");
+  ASSERT_FALSE(saver.empty());
+  const std::string privateDirectory = wine->TempDirectory() + "/MorvaleSaver";
+
+  for (int run = 0; run < 10; ++run) {
+    ChildProcess show({kWine64, saver, "/s"}, wine->env, src / "show.log");
+    ASSERT_TRUE(show.Started());
+    const auto bothOpen = [&] {
+      int open = 0;
+      for (const std::string& file : OpenFiles(show.Pid())) {
+        const std::string name = std::filesystem::path(file).filename().string();
+        open += name == "Music1.wav" || name == "PictureSound0.wav";
+      }
+      return open == 2;
+    };
+    ASSERT_TRUE(ChildProcess::WaitUntil(bothOpen, 30s)) << "run " << run << "\n" << ReadFileText(src / "show.log");
+    EXPECT_EQ(std::system("xdotool key Escape"), 0);
+    EXPECT_EQ(show.WaitForExit(10s), 0) << "run " << run;
+    const std::string log = ReadFileText(src / "show.log");
+    std::vector<std::string> left;  // the work folder itself, or anything in it
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(privateDirectory, ec))
+      left.push_back(entry.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "run " << run << "\n" << log;
+    EXPECT_EQ(log.find("work directory"), std::string::npos) << "run " << run << "\n" << log;
+  }
 }
 
 }  // namespace

@@ -15,28 +15,51 @@
 namespace morvale::test {
 namespace {
 
-TEST(WindowsPreview, AChildOfTheHostsAreaUntilTheHostDestroysIt) {
-  std::string why;
-  const std::optional<WineRun> wine = WineRun::FromEnvironment(why);
-  if (!wine) GTEST_SKIP() << why;
-  ScratchDirectory src;
-  WriteSolidBmp(src / "preview.bmp", 40, 30, 0x2040C0);
-  src.Write("show.ini", "[Identify]\nId=preview-test\n[CustomizePreviewDlg]\nPreviewImage=preview.bmp\n");
-  const std::string saver = src / "Lagoon.scr";
-  const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
-                              saver + " --allow-empty --player " + wine->buildDir + "/morvalesaver.scr >/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::vector<std::string> tempBefore = FilesBelow(wine->TempDirectory());
+class WindowsPreview : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    std::optional<WineRun> found = WineRun::FromEnvironment(why);
+    if (!found) GTEST_SKIP() << why;
+    wine = *found;
+    WriteSolidBmp(src / "preview.bmp", 40, 30, 0x2040C0);
+    src.Write("show.ini", "[Identify]\nId=preview-test\n[CustomizePreviewDlg]\nPreviewImage=preview.bmp\n");
+    const std::string command = std::string(MORVALE_BIN_DIR) + "/morvale-pack build " + (src / "show.ini") + " " +
+                                saver + " --allow-empty --player " + wine.buildDir + "/morvalesaver.scr >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
 
+  WineRun wine;
+  ScratchDirectory src;
+  std::string saver = src / "Lagoon.scr";
+};
+
+TEST_F(WindowsPreview, AChildOfTheHostsAreaUntilTheHostDestroysIt) {
+  const std::vector<std::string> tempBefore = FilesBelow(wine.TempDirectory());
   const std::vector<std::string> lines =
-      wine->Host({"preview", "200", "150", WinePath(saver) + " /p {parent}"}, src / "host.log");
+      wine.Host({"preview", "200", "150", WinePath(saver) + " /p {parent}"}, src / "host.log");
   const std::string log = ReadFileText(src / "host.log");
   EXPECT_EQ(HostValue(lines, "title"), "MorvaleSaver") << log;
   EXPECT_EQ(HostValue(lines, "style"), std::to_string(0x40000000 | 0x10000000 | 0x08000000))  // child, visible, disabled
       << log;
   EXPECT_EQ(HostValue(lines, "size"), "200 150") << log;
   EXPECT_EQ(HostValue(lines, "exit"), "0") << log;
-  EXPECT_EQ(FilesBelow(wine->TempDirectory()), tempBefore);
+  EXPECT_EQ(FilesBelow(wine.TempDirectory()), tempBefore);
+}
+
+// A host that ends without destroying its windows (a crash, a kill) takes the preview along
+// within a second.
+TEST_F(WindowsPreview, EndsWithinASecondWhenTheHostProcessEnds) {
+  const std::vector<std::string> lines =
+      wine.Host({"preview-orphan", "200", "150", WinePath(saver) + " /p {parent}"}, src / "host.log");
+  const std::optional<std::string> pid = HostValue(lines, "pid");
+  ASSERT_TRUE(pid.has_value()) << ReadFileText(src / "host.log");
+  const std::vector<std::string> waited = wine.Host({"wait-process", *pid, "5000"}, src / "wait.log");
+  const std::string log = ReadFileText(src / "wait.log");
+  ASSERT_TRUE(HostValue(waited, "gone-ms").has_value()) << log;
+  EXPECT_LE(std::stol(*HostValue(waited, "gone-ms")), 1000) << log;
+  EXPECT_NE(HostValue(waited, "exit"), "-1") << log;
+  EXPECT_NE(HostValue(waited, "exit"), "1") << log;  // the preview's own failure
 }
 
 }  // namespace

@@ -110,6 +110,55 @@ TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
 }
 
+// A background picture no decoder reads is left out: the show plays over the background colour,
+// as the Linux player does, and says why on stderr once.
+TEST_F(WindowsShow, AnUndecodableBackgroundIsLeftOutAndThePictureComesOverTheColour) {
+  dir.Write("background.jpg", "no picture at all, though its name says JPEG");
+  const std::string saver =
+      BuildSaver("[Background]\nBackgroundMod=2\nBackgroundImage=background.jpg\nBackgroundImageMode=2\n");
+  const Bitmap linuxShot = LinuxPlayerScreen(saver);
+
+  auto show = StartWindowsShow(saver);
+  ExpectScreenBecomes(linuxShot, "the Linux player's screen");
+  Xdotool("key Escape");
+  EXPECT_EQ(show->WaitForExit(20s), 0);
+  const std::string log = ReadFileText(dir / "wine.log");
+  const std::size_t at = log.find("background picture skipped");
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find("background picture skipped", at + 1), std::string::npos) << log;
+}
+
+// When every picture fails, the screen says so, white on black as a start-up error stands,
+// instead of staying black; Esc ends it.
+TEST_F(WindowsShow, EveryPictureDamagedShowsNothingToShow) {
+  const std::string saver = BuildSaver();
+  // The stored JPEG loses its first bytes: no decoder takes it any more.
+  std::string bytes = ReadFileText(saver);
+  const std::string jpeg = ReadFileText(dir / "picture0.jpg");
+  const std::size_t at = bytes.rfind(jpeg.substr(0, 64));
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 4, "XXXX");
+  WriteFileText(saver, bytes);
+
+  ChildProcess show({wine.loader, saver, "/s"}, wine.env, dir / "wine.log");
+  ASSERT_TRUE(show.Started());
+  // White text in the top left corner of a black screen.
+  const auto whiteInTheCorner = [&] {
+    const Bitmap shot = screen.Shot();
+    int white = 0;
+    for (int y = 0; y < 80 && y < shot.Height(); ++y)
+      for (int x = 0; x < 400 && x < shot.Width(); ++x) white += PixelAt(shot, x, y) == RGB(255, 255, 255);
+    return white > 50 && screen.Centre() == 0;
+  };
+  const std::string said = "Nothing to show: none of the 1 picture of this screen saver can be shown";
+  EXPECT_TRUE(ChildProcess::WaitUntil(
+      [&] { return ReadFileText(dir / "wine.log").find(said) != std::string::npos && whiteInTheCorner(); }, 60s))
+      << ReadFileText(dir / "wine.log");
+  Xdotool("key Escape");
+  EXPECT_EQ(show.WaitForExit(20s), 0);
+  EXPECT_TRUE(WorkDirectories().empty());
+}
+
 TEST_F(WindowsShow, ClickEndsIt) {
   auto show = StartWindowsShow(BuildSaver());
   Xdotool("click 1");

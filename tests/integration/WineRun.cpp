@@ -51,7 +51,9 @@ std::vector<std::string> WineRun::Host(const std::vector<std::string>& args, con
   std::vector<std::string> lines;
   std::ifstream in(log);
   std::string line;
-  const char* words[] = {"startup-ms", "owner-", "owned", "control", "exit", "error", "style", "title", "size", "pixel"};
+  const char* words[] = {"startup-ms", "owner-", "owned", "control", "exit", "error",
+                         "style",      "title",  "size",  "pixel",   "pid",  "gone-ms",
+                         "disabled"};
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (const char* word : words)

@@ -58,22 +58,12 @@ class XScreen {
   bool HasWindow(const std::string& name) const { return MappedWindowNamed(name) != 0; }
   // The mapped top-level window of that name, or 0.
   ::Window MappedWindowNamed(const std::string& name) const {
-    ::Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* title = nullptr;
-      XWindowAttributes attributes;
-      if (XFetchName(display_, children[i], &title) && title) {
-        if (name == title && XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-          found = children[i];
-        XFree(title);
-      }
-    }
-    if (children) XFree(children);
-    return found;
+    return MappedWindowNamedUnder(DefaultRootWindow(display_), name, false);
+  }
+  // A mapped window of that name at any depth: a window manager (XWayland's included) puts
+  // each top-level window into a frame of its own. 0 when there is none.
+  ::Window MappedWindowNamedInFrame(const std::string& name) const {
+    return MappedWindowNamedUnder(DefaultRootWindow(display_), name, true);
   }
   // A press of key sent to window w as the X server would deliver it to the window with the
   // focus, whatever has the focus now; whether w was still there to take it.
@@ -231,6 +221,26 @@ class XScreen {
   }
 
  private:
+  ::Window MappedWindowNamedUnder(::Window under, const std::string& name, bool deep) const {
+    ::Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    ::Window found = 0;
+    XQueryTree(display_, under, &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !found; ++i) {
+      char* title = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display_, children[i], &title) && title) {
+        if (name == title && XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+          found = children[i];
+        XFree(title);
+      }
+      if (!found && deep) found = MappedWindowNamedUnder(children[i], name, true);
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
   Display* display_;
 };
 

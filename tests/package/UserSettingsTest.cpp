@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFileText;
+using test::WithSystemLineEnds;
 using test::ScratchDirectory;
 
 Manifest ManifestWith(const std::string& text) {
@@ -72,21 +73,35 @@ TEST_F(UserSettingsTest, TheShowReadsAValidFileAndIgnoresAForeignOne) {
   EXPECT_FALSE(UserSettingsApply(path, ManifestWith("[Identify]\nId=sunset-2\n")));
 }
 
-TEST_F(UserSettingsTest, ACancelledDialogLeavesAValidFileWithTheTableDefaults) {
+// Opening the dialog only reads: a missing file stays missing (its folder too), a foreign one
+// and a link's target keep every byte until OK.
+TEST_F(UserSettingsTest, OpeningTheDialogChangesNoFile) {
   EXPECT_EQ(OpenUserSettingsForDialog(path, kManifest), ManifestDefaults());
-  EXPECT_EQ(ReadFileText(path), "[Identify]\nId=Sunset-2\n");
-  // The next show takes the file's own defaults, not the manifest's.
-  EXPECT_EQ(ReadUserSettingsForShow(path, kManifest), UserSettings());
-  // A second opening reads it and changes nothing.
-  EXPECT_EQ(OpenUserSettingsForDialog(path, kManifest), UserSettings());
-  EXPECT_EQ(ReadFileText(path), "[Identify]\nId=Sunset-2\n");
+  EXPECT_FALSE(fs::exists(settingsDir));
+
+  const std::string foreign = "[Identify]\nId=Sunset-1\n[UserSetting]\nUserShowCaption=0\nTransitionStep=1\n";
+  fs::create_directories(settingsDir);
+  test::WriteFileText(path, foreign);
+  EXPECT_EQ(OpenUserSettingsForDialog(path, kManifest), ManifestDefaults());
+  EXPECT_EQ(ReadFileText(path), foreign);
+#ifndef _WIN32
+  const std::string target = dir / "kept.ini";
+  fs::rename(path, target);
+  fs::create_symlink(target, path);
+  EXPECT_EQ(OpenUserSettingsForDialog(path, kManifest), ManifestDefaults());
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_EQ(ReadFileText(target), foreign);
+#endif
 }
 
-TEST_F(UserSettingsTest, TheDialogReplacesAForeignFile) {
-  fs::create_directories(dir / "morvalesaver");
-  test::WriteFileText(path, "[Identify]\nId=Sunset-1\n[UserSetting]\nUserShowCaption=0\nTransitionStep=1\n");
-  EXPECT_EQ(OpenUserSettingsForDialog(path, kManifest), ManifestDefaults());
-  EXPECT_EQ(ReadFileText(path), "[Identify]\nId=Sunset-2\n");
+TEST_F(UserSettingsTest, OkReplacesAForeignFileLeavingNoneOfItsKeys) {
+  fs::create_directories(settingsDir);
+  test::WriteFileText(path, "[Identify]\nId=Sunset-1\n[Other]\nKey=1\n[UserSetting]\nUserShowCaption=0\n");
+  WriteUserSettings(path, kManifest.Identify.Id, UserSettings());
+  const std::string text = ReadFileText(path);
+  EXPECT_EQ(text.rfind("[Identify]\nId=Sunset-2\n[UserSetting]\nUserShowCaption=1\n", 0), 0u) << text;
+  EXPECT_EQ(text.find("Other"), std::string::npos) << text;
+  EXPECT_EQ(ReadUserSettingsForShow(path, kManifest), UserSettings());
 }
 
 TEST_F(UserSettingsTest, AManifestWithoutIdMatchesAFileWithoutOne) {
@@ -111,22 +126,22 @@ TEST_F(UserSettingsTest, OkWritesAllEightSettings) {
   OpenUserSettingsForDialog(path, kManifest);
   WriteUserSettings(path, kManifest.Identify.Id, s);
   EXPECT_EQ(ReadFileText(path),
-            "[Identify]\nId=Sunset-2\n"
-            "[UserSetting]\nUserShowCaption=0\nUserShowBackground=0\nUserPlayMusic=1\n"
-            "UserShowTransition=0\nTransitionStep=9\n"
-            "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=1\nExitOnKeyPress=0\n");
+            WithSystemLineEnds("[Identify]\nId=Sunset-2\n"
+                               "[UserSetting]\nUserShowCaption=0\nUserShowBackground=0\nUserPlayMusic=1\n"
+                               "UserShowTransition=0\nTransitionStep=9\n"
+                               "[ExitOption]\nExitOnMouseMove=0\nExitOnMouseClick=1\nExitOnKeyPress=0\n"));
 }
 
 TEST_F(UserSettingsTest, AnIdentityWithOuterBlanksStillMatchesAfterTheRoundTrip) {
   const Manifest spaced = ManifestWith("[Identify]\nId=\"  spaced id \"\n");
-  OpenUserSettingsForDialog(path, spaced);
+  WriteUserSettings(path, spaced.Identify.Id, UserSettings());
   EXPECT_TRUE(UserSettingsApply(path, spaced));
 }
 
 TEST_F(UserSettingsTest, ARefusedWriteNamesTheFile) {
   test::WriteFileText(dir / "morvalesaver", "a file where the folder should be");
   try {
-    OpenUserSettingsForDialog(path, kManifest);
+    WriteUserSettings(path, kManifest.Identify.Id, UserSettings());
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);

@@ -73,6 +73,17 @@ TEST_F(FileTest, KeepsBinaryBytesAsTheyAre) {
 }
 
 #ifndef _WIN32  // POSIX modes, links or times
+// A FIFO without a writer would hold a plain open() for good; a device gives endless bytes.
+// Both are refused at once, before a byte is read.
+TEST_F(FileTest, AFifoOrADeviceIsRefusedAtOnce) {
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    EXPECT_EQ(ErrorOf([&] { File::OpenForReading(path); }), "cannot read " + path + ": not a regular file");
+    EXPECT_THROW(ReadWholeFile(path), std::runtime_error);
+  }
+}
+
 TEST_F(FileTest, CreateReplacesAFileButNeverFollowsALink) {
   const std::string path = dir.Write("out", "old content, longer");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);

@@ -136,9 +136,9 @@ TEST_F(IniFileTest, WritesCreateFileSectionAndKeyAndReplaceValues) {
   file.WriteBool("ExitOption", "ExitOnKeyPress", false);
   file.WriteBool("ExitOption", "ExitOnMouseMove", true);
   file.WriteString("usersetting", "NAME", "second");  // same key, other spelling
-  EXPECT_EQ(ReadFileText(path),
-            "[UserSetting]\nName=second\nTransitionStep=-7\n"
-            "[ExitOption]\nExitOnKeyPress=0\nExitOnMouseMove=1\n");
+  // A new file ends its lines as the system's text files do: CR LF on Windows.
+  EXPECT_EQ(ReadFileText(path), test::WithSystemLineEnds("[UserSetting]\nName=second\nTransitionStep=-7\n"
+                                                         "[ExitOption]\nExitOnKeyPress=0\nExitOnMouseMove=1\n"));
   EXPECT_EQ(file.ReadInteger("UserSetting", "TransitionStep", 2), -7);
   EXPECT_FALSE(file.ReadBool("ExitOption", "ExitOnKeyPress", true));
 }
@@ -153,6 +153,16 @@ TEST_F(IniFileTest, WritesKeepTheRestOfTheFile) {
   EXPECT_EQ(ReadFileText(path),
             "; written by hand\r\n[A]\r\nOne=1\r\nNew=n\r\n\r\n[B]\r\nTwo=22\r\n\r\n[A]\r\nLater=3\r\n"
             "[C]\r\nThree=3\r\n");
+}
+
+// A file keeps the line ends it has, whichever the system's are.
+TEST_F(IniFileTest, WritesKeepTheFilesOwnLineEnds) {
+  test::WriteFileText(path, "[A]\nOne=1\n");
+  IniFile file(path);
+  file.WriteString("A", "Two", "2");
+  file.WriteString("B", "Three", "3");
+  EXPECT_EQ(ReadFileText(path), "[A]\nOne=1\nTwo=2\n[B]\nThree=3\n");
+  EXPECT_EQ(file.ReadString("B", "Three", ""), "3");
 }
 
 TEST_F(IniFileTest, WrittenValuesReadBackUnchanged) {
@@ -215,7 +225,7 @@ TEST_F(IniFileTest, TextThatWouldAddLinesIsRefused) {
   };
   for (const Case& c : cases)
     EXPECT_THROW(file.WriteString(c.section, c.key, c.value), std::invalid_argument) << c.key;
-  EXPECT_EQ(ReadFileText(path), "[S]\nK=kept\n");
+  EXPECT_EQ(ReadFileText(path), test::WithSystemLineEnds("[S]\nK=kept\n"));
 }
 
 #ifndef _WIN32  // POSIX modes, links or times

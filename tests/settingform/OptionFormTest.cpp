@@ -24,6 +24,7 @@ using test::ReadFileText;
 using test::SizeKeys;
 using test::SolidBmp;
 using test::ScratchDirectory;
+using test::WithSystemLineEnds;
 using test::WriteFileText;
 
 using Box = SettingsCheckBox;
@@ -106,35 +107,50 @@ TEST_F(OptionFormTest, ShowsThePackagesTextsBannerAndReadmeAndTheValidSettings) 
   EXPECT_TRUE(dialog->settingsEnabled);
 }
 
-TEST_F(OptionFormTest, AFileOfAnotherBuildIsReplacedByTheIdentityAndThePackageDefaultsShow) {
+TEST_F(OptionFormTest, AFileOfAnotherBuildShowsThePackageDefaultsAndOnlyOkReplacesIt) {
   MakeScreensaver(kDefaultsManifest);
-  WriteSettingsFile("[Identify]\nId=build-1\n[UserSetting]\nUserShowCaption=0\nTransitionStep=1\n");
+  const std::string foreign = "[Identify]\nId=build-1\n[UserSetting]\nUserShowCaption=0\nTransitionStep=1\n";
+  WriteSettingsFile(foreign);
   Open();
-
   EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, false, false, true}));
   EXPECT_EQ(dialog->position, 7);
-  EXPECT_EQ(ReadFileText(settingsFile).find("UserShowCaption"), std::string::npos);
+  EXPECT_EQ(ReadFileText(settingsFile), foreign);
+
+  Close(DialogResult::OK);
   EXPECT_EQ(Setting("Identify", "Id"), "build-2");
+  EXPECT_EQ(Setting("UserSetting", "UserShowCaption"), "1");
+  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "7");
 }
 
-TEST_F(OptionFormTest, WithoutAFileOneHoldingOnlyTheIdentityIsStartedInAMissingDirectory) {
+TEST_F(OptionFormTest, WithoutAFileThePackageDefaultsShowAndOkStartsOneInAMissingDirectory) {
   MakeScreensaver(kDefaultsManifest);
   Open();
   EXPECT_TRUE(dialog->errors.empty());
   EXPECT_EQ(Checks(), (std::vector<bool>{true, true, true, true, false, false, true}));
   EXPECT_EQ(dialog->position, 7);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(settingsFile).parent_path()));
+  Close(DialogResult::OK);
   EXPECT_EQ(Setting("Identify", "Id"), "build-2");
-  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "<missing>");
+  EXPECT_EQ(Setting("UserSetting", "TransitionStep"), "7");
 }
 
+// Opening and cancelling leave every file as it was: a missing one stays missing, a valid or
+// foreign one keeps every byte.
 TEST_F(OptionFormTest, CancelEscAndCloseWriteNothingAfterEveryControlChanged) {
   MakeScreensaver(kDefaultsManifest);
-  Open();
-  const std::string afterOpening = ReadFileText(settingsFile);
-  for (Box b : kAllBoxes) dialog->SetChecked(b, !dialog->Checked(b));
-  dialog->SetTransitionStepPosition(1);
-  Close(DialogResult::Cancel);  // the close button and Esc end the dialog with Cancel too
-  EXPECT_EQ(ReadFileText(settingsFile), afterOpening);
+  for (const char* before : {static_cast<const char*>(nullptr), "[Identify]\nId=build-2\n[Other]\nKey=1\n",
+                             "[Identify]\nId=build-1\n[UserSetting]\nUserPlayMusic=0\n"}) {
+    std::filesystem::remove_all(std::filesystem::path(settingsFile).parent_path());
+    if (before) WriteSettingsFile(before);
+    Open();
+    for (Box b : kAllBoxes) dialog->SetChecked(b, !dialog->Checked(b));
+    dialog->SetTransitionStepPosition(1);
+    Close(DialogResult::Cancel);  // the close button and Esc end the dialog with Cancel too
+    if (before)
+      EXPECT_EQ(ReadFileText(settingsFile), before);
+    else
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(settingsFile).parent_path()));
+  }
 }
 
 TEST_F(OptionFormTest, OkWithOnlyKeyPressClearedStoresItAndTheNextOpeningShowsIt) {
@@ -279,20 +295,29 @@ TEST_F(OptionFormTest, SettingsThatCannotBeReadLeaveTheControlsAndOkDisabledAndS
   };
   const Case cases[] = {
       {"package file missing", [this] { packageFile = dir / "missing.scr"; }, "missing.scr"},
-      {"settings file cannot be started",
+      // the trailer cut off: the show's words, not the garbage length found there
+      {"package cut short",
        [this] {
          packageFile = dir / "Harbour.scr";
-         MakeScreensaver("[Identify]\nId=x\n");
-         // a directory where the file should be
-         std::filesystem::create_directories(settingsFile);
+         MakeScreensaver(kDefaultsManifest);
+         std::filesystem::resize_file(packageFile, std::filesystem::file_size(packageFile) - 3);
        },
-       "Unable to write to"},
+       "Harbour.scr holds no screen saver package."},
+      {"manifest length lying",
+       [this] {
+         std::string bytes = MakePackage(kDefaultsManifest, {});
+         bytes[bytes.size() - 5] = 0x0D;  // the length's high byte: reaches before the start
+         WriteFileText(packageFile, bytes);
+       },
+       "reaches before the start of the file"},
   };
   for (const Case& c : cases) {
     c.arrange();
     Open();
     EXPECT_TRUE(dialog->errors.empty()) << c.what;
     EXPECT_NE(dialog->errorMessage.find(c.named), std::string::npos) << c.what << ": " << dialog->errorMessage;
+    EXPECT_EQ(dialog->errorMessage.find('\n'), std::string::npos) << c.what << ": one message, once: "
+                                                                  << dialog->errorMessage;
     EXPECT_FALSE(dialog->settingsEnabled) << c.what;
     EXPECT_EQ(Checks(), std::vector<bool>(7, false)) << c.what;
     EXPECT_EQ(dialog->position, 3) << c.what;
@@ -327,7 +352,7 @@ TEST_F(OptionFormTest, ARefusedSaveKeepsTheDialogOpenWithTheReasonAndOkTriesAgai
   Open();
   dialog->SetChecked(Box::MouseMove, false);
   std::filesystem::remove(settingsFile);
-  std::filesystem::create_directory(settingsFile);  // a directory where the file should be
+  std::filesystem::create_directories(settingsFile);  // a directory where the file should be
 
   EXPECT_FALSE(dialog->OnOkButtonClick());
   EXPECT_EQ(dialog->errorMessage, "Unable to write to " + settingsFile);
@@ -356,7 +381,7 @@ TEST_F(OptionFormTest, OkAfterTheFileWasDeletedWritesTheIdentityWithTheSettings)
     dialog->SetChecked(Box::ShowCaption, false);
     ASSERT_TRUE(dialog->OnOkButtonClick()) << c.what;
 
-    EXPECT_EQ(ReadFileText(settingsFile).rfind("[Identify]\nId=build-2\n", 0), 0u) << c.what;
+    EXPECT_EQ(ReadFileText(settingsFile).rfind(WithSystemLineEnds("[Identify]\nId=build-2\n"), 0), 0u) << c.what;
     Manifest manifest = ReadManifest(ProfileText(kDefaultsManifest), ManifestKind::Package);
     EXPECT_FALSE(ReadUserSettingsForShow(settingsFile, manifest).UserShowCaption) << c.what;
   }
@@ -386,6 +411,9 @@ TEST_F(OptionFormTest, ASettingsFileThatIsALinkStaysALinkToTheSettings) {
   std::filesystem::create_directories(std::filesystem::path(settingsFile).parent_path());
   std::filesystem::create_symlink(kept, settingsFile);
   Open();
+  Close(DialogResult::Cancel);  // cancelling leaves the link's target as it was
+  EXPECT_EQ(ReadFileText(kept), "[Identify]\nId=build-1\n[UserSetting]\nUserPlayMusic=0\n");
+  Open();
   dialog->SetChecked(Box::ShowCaption, false);
   ASSERT_TRUE(dialog->OnOkButtonClick()) << dialog->errorMessage;
 
@@ -400,7 +428,7 @@ TEST_F(OptionFormTest, ARefusedSettingsWriteOnOkIsReportedNamingTheFile) {
   MakeScreensaver("[Identify]\nId=x\n");
   Open();
   std::filesystem::remove(settingsFile);
-  std::filesystem::create_directory(settingsFile);  // a directory where the file should be
+  std::filesystem::create_directories(settingsFile);  // a directory where the file should be
   try {
     Close(DialogResult::OK);
     FAIL() << "no error";

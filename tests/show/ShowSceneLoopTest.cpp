@@ -7,6 +7,7 @@
 
 #include "show/ShowFixture.h"
 #include "platform/Arith.h"
+#include "stage/RecordingTextRenderer.h"
 
 namespace morvale::test {
 namespace {
@@ -143,6 +144,41 @@ TEST_F(SceneLoop, MissingOrUndecodablePictureIsSkippedWithTheIntervalKept) {
     EXPECT_NE(line.find(reason), std::string::npos) << line;
   }
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 3) << errors;
+}
+
+// A show whose every picture fails says so on the screen, as a start-up error does, and on
+// stderr once; in random order too, where each picture is tried in its turn.
+TEST_F(SceneLoop, EveryPictureFailingDrawsNothingToShow) {
+  dir.Write("broken.jpg", "garbage");
+  for (bool randomly : {false, true}) {
+    form.reset();
+    window = FakeWindow(400, 120);
+    testing::RecordingTextRenderer recorder;
+    text = &recorder;
+    ::testing::internal::CaptureStderr();
+    StartTestRun(std::string("[ExitOption]\nExitOnKeyPress=0\n[Picture]\nImageCount=3\nShowImageRandomly=") +
+                 (randomly ? "1" : "0") + "\n[Pictures]\nFile0=" + (dir / "broken.jpg") + "\nFile1=" +
+                 (dir / "missing.bmp") + "\nFile2=" + (dir / "broken.jpg") + "\n");
+    loop.AdvanceBy(100 + 2000 + 3 * 3000 * (randomly ? 10 : 1));
+    loop.AdvanceBy(60000);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(form->ScreenTimer().Enabled());
+    std::string drawn;
+    for (const auto& call : recorder.calls) drawn += call.text + " ";
+    const std::size_t at = err.find("Nothing to show: none of the 3 pictures");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_EQ(err.find("Nothing to show", at + 1), std::string::npos) << err;
+    const std::string message = err.substr(at, err.find('\n', at) - at);
+    EXPECT_EQ(drawn, message + " Press Esc to end the show. ");
+    ASSERT_FALSE(recorder.calls.empty());
+    EXPECT_EQ(PixelAt(window.Screen(), recorder.calls[0].x, recorder.calls[0].y), RGB(255, 255, 255));
+    window.PressKey('A');  // the exit options still hold
+    EXPECT_FALSE(window.Closed());
+    window.PressKey(kKeyEscape);
+    EXPECT_TRUE(window.Closed());
+    form.reset();
+    text = nullptr;
+  }
 }
 
 TEST_F(SceneLoop, EmptyTableKeepsTheBackground) {

@@ -204,17 +204,58 @@ TEST_F(Startup, DamagedPackageShowsItsErrorAndWaitsForEscape) {
   EXPECT_TRUE(window.Closed());
 }
 
-TEST_F(Startup, UndecodableBackgroundStopsStartUpWithAMessage) {
+// A background picture that cannot be decoded is left out, with the reason on stderr once:
+// the show plays over the background colour, from a test-run file and from a package alike.
+TEST_F(Startup, UndecodableBackgroundIsLeftOutAndTheShowPlaysOverTheColour) {
   dir.Write("bg.jpg", "not a jpeg");
-  StartTestRun("[Background]\nBackgroundMod=2\nBackgroundImage=" + (dir / "bg.jpg") + "\n");
-  EXPECT_NE(form->StartupError().find("bg.jpg"), std::string::npos) << form->StartupError();
-  EXPECT_FALSE(form->SplashTimer().Enabled());
-  EXPECT_TRUE(window.CursorVisible());
+  const std::string picture = Bytes(PictureFile(0));
+  PackageBuilder package;
+  package.Store("not a picture");
+  package.Store(picture);
+  package.Write(dir / "saver", "[Background]\nBackgroundMod=2\nBackgroundColor=255\n"
+                               "BackgroundImageDiskSize=13\nBackgroundImageType=C:\\\n"
+                               "[Picture]\nImageCount=1\n[Pictures]\nFile0Type=.bmp\nFile0TransitionMode=-2\n"
+                               "File0DiskSize=" + std::to_string(picture.size()) + "\n");
+  for (bool fromPackage : {false, true}) {
+    form.reset();
+    window = FakeWindow(64, 48);
+    transitions.clear();
+    const int loadedBefore = loaded;
+    ::testing::internal::CaptureStderr();
+    if (fromPackage)
+      StartPackage(dir / "saver");
+    else
+      StartTestRun("[Background]\nBackgroundMod=2\nBackgroundColor=255\nBackgroundImage=" + (dir / "bg.jpg") +
+                   "\n[Picture]\nImageCount=1\n[Pictures]\nFile0=" + PictureFile(0) + "\nFile0TransitionMode=-2\n");
+    loop.AdvanceBy(100 + 2000 + 100);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(form->StartupError(), "");
+    EXPECT_EQ(form->Model().BackgroundMod, 1);
+    EXPECT_FALSE(form->ScreenStage().BgPicture().HasGraphic());
+    EXPECT_EQ(loaded, loadedBefore + 1);  // the show began
+    EXPECT_FALSE(window.CursorVisible());
+    const std::string named = fromPackage ? "BackgroundImageDiskSize" : "bg.jpg";
+    const std::size_t at = err.find("background picture skipped");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_NE(err.find(named, at), std::string::npos) << err;
+    EXPECT_EQ(err.find("background picture skipped", at + 1), std::string::npos) << err;
+    EXPECT_EQ(form->ScreenStage().Color(), RGB(255, 0, 0));
+    ASSERT_EQ(transitions.size(), 1u);  // the picture came, over the colour
+    EXPECT_EQ(transitions[0].centre, kPictureColours[0]);
+  }
 }
 
 TEST_F(Startup, TeardownShowsTheCursorStopsThePlayersAndRemovesTheWorkDirectory) {
   StartPackage(TwoPicturePackage(""));
   ASSERT_TRUE(DirectoryExists(sources.WorkDirectory));
+  // A player holding its file open keeps Windows from deleting it: each lets its file go
+  // while the work directory is still there.
+  std::vector<std::string> released;
+  for (FakeMediaPlayer* player : {&music, &sound})
+    player->OnCall = [&, player](const FakeMediaPlayer::Call& call) {
+      if (call.op == "FileName" && call.arg.empty() && DirectoryExists(sources.WorkDirectory))
+        released.push_back(player == &music ? "music" : "sound");
+    };
   loop.AdvanceBy(100 + 3000 + 1000 + 500);  // second picture's chime is playing
   EXPECT_FALSE(window.CursorVisible());
   window.PressKey(kKeyEscape);
@@ -225,8 +266,10 @@ TEST_F(Startup, TeardownShowsTheCursorStopsThePlayersAndRemovesTheWorkDirectory)
   EXPECT_FALSE(music.IsPlaying());
   EXPECT_FALSE(sound.IsPlaying());
   ASSERT_FALSE(music.Calls().empty());
-  EXPECT_EQ(music.Calls().back().op, "Stop");
-  EXPECT_EQ(sound.Calls().back().op, "Stop");
+  EXPECT_EQ(music.Calls().back(), (FakeMediaPlayer::Call{"FileName", "", loop.NowMs()}));
+  EXPECT_EQ(sound.Calls().back(), (FakeMediaPlayer::Call{"FileName", "", loop.NowMs()}));
+  EXPECT_EQ(sound.Calls()[sound.Calls().size() - 2].op, "Stop");
+  EXPECT_EQ(released, (std::vector<std::string>{"music", "sound"}));
 }
 
 TEST_F(Startup, EndingWhileThePackageIsUnpackedStopsItAndTheTeardownRemovesWhatWasWritten) {

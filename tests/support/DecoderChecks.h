@@ -6,8 +6,10 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "raster/Bitmap.h"
+#include "raster/ImageLimits.h"
 #include "raster/Raster.h"
 
 namespace morvale::test {
@@ -41,6 +43,28 @@ inline void ExpectFailure(const std::function<void()>& decode, const std::string
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
   }
+}
+
+// Bytes a decoder must refuse (within these limits) with an error holding `words`.
+struct Refusal {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  ImageLimits limits;
+  const char* words;
+};
+template <class Decode>
+void ExpectRefusals(Decode decode, const std::vector<Refusal>& cases) {
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectFailure([&] { decode(c.bytes, c.limits); }, c.words);
+  }
+}
+
+// n bytes of no format: a fixed run of multiples of a step.
+inline std::vector<std::uint8_t> Garbage(int n, int step = 71) {
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < n; ++i) bytes.push_back(std::uint8_t(i * step + 5));
+  return bytes;
 }
 
 // Flat 16x16 blocks of distinct colours, which lossy encoders keep within a few levels.

@@ -10,6 +10,7 @@ FakeMediaPlayer::~FakeMediaPlayer() { CancelAutoEnd(); }
 
 void FakeMediaPlayer::Record(const char* op, const std::string& arg) {
   calls_.push_back({op, arg, loop_ ? loop_->NowMs() : 0});
+  if (OnCall) OnCall(calls_.back());
 }
 
 void FakeMediaPlayer::CancelAutoEnd() {

@@ -2,6 +2,7 @@
 // A media player for tests: plays nothing, records every call with the loop's time, and ends
 // a file when the test says so (or after a set time on the loop, like a file of that length).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class FakeMediaPlayer : public MediaPlayer {
   // The times of those Play calls.
   std::vector<std::int64_t> PlayTimes() const;
   void ClearCalls() { calls_.clear(); }
+  // Called with each call as it is recorded, to look at the world at that moment.
+  std::function<void(const Call&)> OnCall;
 
  private:
   void Record(const char* op, const std::string& arg);

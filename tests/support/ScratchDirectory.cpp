@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/FileSystem.h"
+
 namespace morvale::test {
 
 namespace {
@@ -22,6 +24,19 @@ void SetEnv(const char* name, const char* value) {
 }
 
 }  // namespace
+
+std::string WithSystemLineEnds(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += kTextLineEnd;
+    else out += c;
+  }
+  return out;
+}
+
+std::string ScratchDirectory::Native(const std::string& name) const {
+  return std::filesystem::path(*this / name).make_preferred().string();
+}
 
 ScratchDirectory::ScratchDirectory() {
   // A fresh name each time: create_directory says whether the directory is new, so a name

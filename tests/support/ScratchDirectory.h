@@ -16,6 +16,8 @@ class ScratchDirectory {
   const std::string& Path() const { return path_; }
   // Path() + "/" + name.
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The same with the platform's separators, as the programs form paths (backslashes on Windows).
+  std::string Native(const std::string& name) const;
 
   // Writes (or replaces) a file below the directory; returns its path.
   std::string Write(const std::string& name, const std::string& content) const;
@@ -25,6 +27,9 @@ class ScratchDirectory {
 };
 
 std::string ReadFileText(const std::string& path);
+// Text written with LF line ends as the system's text files end their lines (CR LF on Windows),
+// as the programs write a new settings file.
+std::string WithSystemLineEnds(const std::string& text);
 void WriteFileText(const std::string& path, const std::string& content);
 
 class ScopedEnv {

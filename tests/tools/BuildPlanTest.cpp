@@ -57,11 +57,11 @@ TEST_F(BuildPlanTest, GapsCloseUpAndTheManifestStaysDense) {
   EXPECT_EQ(m.Musics[0].Size, 5);
   // Reading order: music, then each picture with its sound.
   ASSERT_EQ(plan.files.size(), 5u);
-  EXPECT_EQ(plan.files[0].path, dir / "song.mp3");
-  EXPECT_EQ(plan.files[1].path, dir / "a.jpg");
-  EXPECT_EQ(plan.files[2].path, dir / "png named.jpg");
-  EXPECT_EQ(plan.files[3].path, dir / "song.mp3");
-  EXPECT_EQ(plan.files[4].path, dir / "b.jpg");
+  EXPECT_EQ(plan.files[0].path, dir.Native("song.mp3"));
+  EXPECT_EQ(plan.files[1].path, dir.Native("a.jpg"));
+  EXPECT_EQ(plan.files[2].path, dir.Native("png named.jpg"));
+  EXPECT_EQ(plan.files[3].path, dir.Native("song.mp3"));
+  EXPECT_EQ(plan.files[4].path, dir.Native("b.jpg"));
   EXPECT_EQ(plan.manifest.find("File5"), std::string::npos) << plan.manifest;
 }
 
@@ -75,7 +75,7 @@ TEST_F(BuildPlanTest, EveryProblemInOneRunEachWithItsLine) {
   for (const std::string& expected : std::vector<std::string>{
            "9: File4SceneDuration: \"-5\" is not 1 to 86400\n",
         "5: File1=cut.jpg: cannot load picture: Premature end of JPEG file; the show would skip it (--skip-unreadable leaves it out)\n",
-        "6: File2=missing.jpg: no such file (" + (dir / "missing.jpg") + ")\n",
+        "6: File2=missing.jpg: no such file (" + dir.Native("missing.jpg") + ")\n",
         "7: File3=empty.jpg: the file is empty; a stored file needs at least one byte\n"})
     EXPECT_NE(errors.find(expected), std::string::npos) << expected << "in\n" << errors;
   EXPECT_EQ(plan.findings.errors.size(), 4u) << errors;

@@ -118,7 +118,7 @@ TEST(PhotoFolder, WalksFoldersInOrderAndLeavesHiddenFilesOut) {
   EXPECT_EQ(Names(all, dir.Path()), (std::vector<std::string>{"A.jpg", "b.jpg", "IMG_2.jpg", "IMG_10.jpg", "album/z.jpg",
                                                               "Holiday 2023/x.jpg", "Holiday 2023/deeper/y.jpg"}));
   ASSERT_EQ(all.notes.size(), 1u);
-  EXPECT_EQ(all.notes[0], "left out " + (dir / "album/empty.jpg") + ": empty");
+  EXPECT_EQ(all.notes[0], "left out " + dir.Native("album/empty.jpg") + ": empty");
 
   const FolderScan top = FindPictures(dir.Path(), false, PhotoOrder::Name);
   EXPECT_EQ(Names(top, dir.Path()), (std::vector<std::string>{"A.jpg", "b.jpg", "IMG_2.jpg", "IMG_10.jpg"}));

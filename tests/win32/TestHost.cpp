@@ -5,7 +5,8 @@
 //   morvale-test-host dialog "COMMAND LINE" STEP...
 //     Starts the command line ("{owner}" in it becomes the handle of a window of this program,
 //     which the dialog is then to be modal to), waits for the "Screensaver Setting" dialog and
-//     runs the steps: texts (every control: "control CLASS CHECKED TEXT"), set:TEXT=0|1 (a check
+//     runs the steps: texts (every control: "control CLASS CHECKED TEXT", then "disabled TEXT"
+//     when it is disabled), set:TEXT=0|1 (a check
 //     box), track:N (the track bar), press:TEXT (a button, as a click), key:esc, close (the title
 //     bar's close button). Prints "startup-ms", "owner-disabled" when there is an owner, and the
 //     program's "exit" code.
@@ -15,6 +16,13 @@
 //     "title", "size" and the screen's "pixel"s at the centre and the corners of the area (Wine
 //     draws no child window of another process: there they stay the area's white), then
 //     destroys the area and prints the program's "exit" code.
+//   morvale-test-host preview-orphan WIDTH HEIGHT "COMMAND LINE"
+//     As preview, up to the preview's window; then prints the program's "pid" and ends at once,
+//     leaving its windows to the system, as a host that crashes or is killed does.
+//   morvale-test-host wait-process PID MS
+//     Waits up to MS for the process PID to end: prints "gone-ms" (how long it still ran after
+//     this program began) and its "exit" code ("unknown" when it was gone before), or "exit -1"
+//     when it still runs.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -170,6 +178,7 @@ void PrintControls(HWND dialog) {
     std::string line = Utf8(text), flat;
     for (char c : line) flat += c == '\r' ? std::string() : c == '\n' ? std::string("\\n") : std::string(1, c);
     Say("control " + Utf8(name) + " " + state + " " + flat);
+    if (!IsWindowEnabled(child)) Say("disabled " + flat);
   }
 }
 
@@ -229,24 +238,36 @@ std::string PixelAt(HDC screen, POINT p) {
   return std::to_string(GetRValue(c)) + " " + std::to_string(GetGValue(c)) + " " + std::to_string(GetBValue(c));
 }
 
+// The preview's window, once the program started with command line (its "{parent}" the area)
+// has made it in area; nullptr when it never comes.
+HWND StartPreview(Process& program, HWND area) {
+  if (!program.started) return nullptr;
+  const auto start = Clock::now();
+  HWND preview = nullptr;
+  if (!PumpUntil([&] { return (preview = FindWindowExW(area, nullptr, L"MorvaleScreenSaverPreview", nullptr)); },
+                 60000)) {
+    Say("error no preview window");
+    Say("exit " + std::to_string(program.Wait(0)));
+    return nullptr;
+  }
+  // The picture is loaded before the window is made: the window is the start-up's end.
+  Say("startup-ms " + std::to_string(MsSince(start)));
+  return preview;
+}
+
+std::wstring PreviewCommandLine(const std::wstring& commandLine, HWND area) {
+  return Replace(commandLine, L"{parent}", std::to_wstring(reinterpret_cast<std::uintptr_t>(area)));
+}
+
 int Preview(const std::vector<std::wstring>& args) {
   if (args.size() < 3) return 2;
   const int width = _wtoi(args[0].c_str()), height = _wtoi(args[1].c_str());
   HWND host = PlainWindow(nullptr, 50, 50, width + 40, height + 40);
   HWND area = PlainWindow(host, 20, 20, width, height);
   Pump(200);
-  const auto start = Clock::now();
-  Process program(Replace(args[2], L"{parent}", std::to_wstring(reinterpret_cast<std::uintptr_t>(area))));
-  if (!program.started) return 1;
-  HWND preview = nullptr;
-  if (!PumpUntil([&] { return (preview = FindWindowExW(area, nullptr, L"MorvaleScreenSaverPreview", nullptr)); },
-                 60000)) {
-    Say("error no preview window");
-    Say("exit " + std::to_string(program.Wait(0)));
-    return 1;
-  }
-  // The picture is loaded before the window is made: the window is the start-up's end.
-  Say("startup-ms " + std::to_string(MsSince(start)));
+  Process program(PreviewCommandLine(args[2], area));
+  HWND preview = StartPreview(program, area);
+  if (!preview) return 1;
   Pump(500);
   POINT centre{width / 2, height / 2};
   ClientToScreen(area, &centre);
@@ -271,6 +292,38 @@ int Preview(const std::vector<std::wstring>& args) {
   return code == 0 ? 0 : 1;
 }
 
+int PreviewOrphan(const std::vector<std::wstring>& args) {
+  if (args.size() < 3) return 2;
+  HWND host = PlainWindow(nullptr, 50, 50, _wtoi(args[0].c_str()) + 40, _wtoi(args[1].c_str()) + 40);
+  HWND area = PlainWindow(host, 20, 20, _wtoi(args[0].c_str()), _wtoi(args[1].c_str()));
+  Pump(200);
+  Process program(PreviewCommandLine(args[2], area));
+  if (!StartPreview(program, area)) return 1;
+  Pump(300);
+  Say("pid " + std::to_string(program.info.dwProcessId));
+  // No window destroyed, no handle closed: the process just ends.
+  ExitProcess(0);
+}
+
+int WaitProcess(const std::vector<std::wstring>& args) {
+  if (args.size() < 2) return 2;
+  const auto start = Clock::now();
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(_wtoi(args[0].c_str())));
+  if (!process) {
+    // Ended, and forgotten, before this program came.
+    Say("gone-ms 0");
+    Say("exit unknown");
+    return 0;
+  }
+  const bool ended = WaitForSingleObject(process, DWORD(_wtoi(args[1].c_str()))) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  if (ended) Say("gone-ms " + std::to_string(MsSince(start)));
+  Say("exit " + (ended ? std::to_string(code) : std::string("-1")));
+  return ended ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -282,6 +335,8 @@ int wmain(int argc, wchar_t** argv) {
   args.erase(args.begin());
   if (command == L"dialog") return Dialog(args);
   if (command == L"preview") return Preview(args);
+  if (command == L"preview-orphan") return PreviewOrphan(args);
+  if (command == L"wait-process") return WaitProcess(args);
   Say("error unknown command " + Utf8(command));
   return 2;
 }

@@ -68,7 +68,7 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   result.notes = std::move(scan.notes);
   std::vector<FoundPicture>& pictures = scan.pictures;
   if (pictures.empty())
-    throw std::runtime_error("no pictures in " + photoDir + " that the show can show (JPEG, PNG, WebP, GIF or BMP)");
+    throw std::runtime_error("no pictures in " + photoDir + " that the show can show (JPEG, PNG, WebP, GIF, TIFF, HEIF or BMP)");
   if (pictures.size() > std::size_t(kMaxImageCount)) {
     result.notes.push_back("the player shows at most " + std::to_string(kMaxImageCount) + " pictures; left out " +
                            std::to_string(pictures.size() - kMaxImageCount) + " from " +
