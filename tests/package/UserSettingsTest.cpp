@@ -99,7 +99,8 @@ TEST_F(UserSettingsTest, OkReplacesAForeignFileLeavingNoneOfItsKeys) {
   test::WriteFileText(path, "[Identify]\nId=Sunset-1\n[Other]\nKey=1\n[UserSetting]\nUserShowCaption=0\n");
   WriteUserSettings(path, kManifest.Identify.Id, UserSettings());
   const std::string text = ReadFileText(path);
-  EXPECT_EQ(text.rfind("[Identify]\nId=Sunset-2\n[UserSetting]\nUserShowCaption=1\n", 0), 0u) << text;
+  EXPECT_EQ(text.rfind(WithSystemLineEnds("[Identify]\nId=Sunset-2\n[UserSetting]\nUserShowCaption=1\n"), 0), 0u)
+      << text;
   EXPECT_EQ(text.find("Other"), std::string::npos) << text;
   EXPECT_EQ(ReadUserSettingsForShow(path, kManifest), UserSettings());
 }

@@ -43,6 +43,7 @@ TEST(SourceDocument, EditsKeepEveryOtherLine) {
   EXPECT_THROW(d.Set("A", "K", "two\nlines"), std::invalid_argument);
 }
 
+#ifndef _WIN32  // the table's paths are POSIX ones
 TEST(Project, ReadsPicturesInNumberOrderAndWritesThemDenselyRelativeToTheFolder) {
   const char* source =
       "; my show\n"
@@ -75,6 +76,7 @@ TEST(Project, ReadsPicturesInNumberOrderAndWritesThemDenselyRelativeToTheFolder)
   EXPECT_NE(WriteProject(p.content, "").find("File0=/home/ann/show/b.jpg\n"), std::string::npos)
       << "without a folder, paths are written absolute";
 }
+#endif
 
 TEST(Project, FileKeysFollowTheProjectToAnotherFolder) {
   SourceDocument d("[Background]\nBackgroundImage=bg.png\n[Musics]\nMusic1=music/a.ogg\nMusic2=/abs/b.ogg\n[X]\nFile=keep.txt\n");

@@ -167,7 +167,7 @@ TEST_F(StudioEdit, OpenKeepsWhatTheStudioDoesNotKnowAndSaveAsMovesPathsAlong) {
   Make();
   ASSERT_TRUE(studio->Open(dir / "mine.ini"));
   ASSERT_EQ(studio->Content().pictures.size(), 1u);
-  EXPECT_EQ(studio->Content().pictures[0].path, photo);
+  EXPECT_EQ(studio->Content().pictures[0].path, std::filesystem::path(photo).make_preferred().string());
   view.chosenPath = dir / "sub/moved.ini";
   std::filesystem::create_directories(dir / "sub");
   ASSERT_TRUE(studio->SaveAs());

@@ -57,7 +57,7 @@ TEST_F(StudioRun, BuildsTheScreenSaverMorvalePackWouldBuild) {
   s.Select({1});
   s.SetPictureValue(kTransition, "118");
   BuildAndWait();
-  EXPECT_EQ(view.message, "Built " + dir / "show" + ". No Windows player is installed, so no .scr was made.");
+  EXPECT_EQ(view.message, "Built " + dir.Native("show") + ". No Windows player is installed, so no .scr was made.");
   ASSERT_FALSE(view.progress.empty());
   EXPECT_TRUE(std::is_sorted(view.progress.begin(), view.progress.end()));
   EXPECT_DOUBLE_EQ(view.progress.back(), 1.0);
