@@ -55,6 +55,14 @@ class StudioWindow final : public studio::StudioView {
   GtkWidget* BuildShowPage();
   GtkWidget* BuildProblemsPage();
   GtkWidget* MenuItem(GtkWidget* menu, const char* label, const char* accel, void (*fn)(StudioWindow&));
+  // A button that runs fn once the logic is attached.
+  GtkWidget* CommandButton(const char* label, void (*fn)(StudioWindow&));
+  // The Show page's music list and the styles drawn at random (StudioShowPage.cpp).
+  GtkWidget* BuildMusic();
+  GtkWidget* BuildStyles();
+  std::optional<std::size_t> SelectedMusic() const;
+  void SelectMusic(std::size_t index);
+  void ChooseMusicToAdd();
   void AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control);
   // The pictures' settings from the controls, as the person changes them.
   void SetPicture(const std::string& pattern, const std::string& value);
@@ -84,6 +92,10 @@ class StudioWindow final : public studio::StudioView {
   GtkWidget* progressBar_ = nullptr;
   GtkWidget* undoItem_ = nullptr;
   GtkWidget* redoItem_ = nullptr;
+  GtkWidget* captionXY_ = nullptr;  // the caption's X and Y, shown for position 6 only
+  GtkListStore* musicStore_ = nullptr;
+  GtkWidget* musicList_ = nullptr;
+  GtkListStore* stylesStore_ = nullptr;
   std::vector<GtkWidget*> needSelection_, needPictures_, idleOnly_;
   GdkPixbuf* placeholder_ = nullptr;
   PaneWindow preview_;
