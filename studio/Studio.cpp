@@ -274,9 +274,11 @@ void Studio::AddPictures(std::vector<std::string> paths, std::vector<std::string
                     std::to_string(paths.size() - room) + " were not added");
     paths.resize(room);
   }
-  std::string message;
-  for (const std::string& note : notes) message += (message.empty() ? "" : "\n") + note;
-  if (!notes.empty()) message += "\nThese files were not added: the show cannot show them. Convert them to JPEG or PNG to use them.";
+  // Adds that end together (a drop of folders and files) are said together.
+  addNotes_.insert(addNotes_.end(), notes.begin(), notes.end());
+  std::string message = Lines(addNotes_);
+  if (!addNotes_.empty()) message += "\nThese files were not added: the show cannot show them. Convert them to JPEG or PNG to use them.";
+  if (pendingLooks_ == 0) addNotes_.clear();
   if (!paths.empty()) {
     const std::size_t at = selection_.empty() ? content_.pictures.size() : selection_.back() + 1;
     Edit(paths.size() == 1 ? "Add picture" : "Add " + std::to_string(paths.size()) + " pictures",

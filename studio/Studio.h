@@ -158,6 +158,7 @@ class Studio {
   std::vector<std::size_t> selection_;
   std::vector<Problem> problems_;
   int pendingLooks_ = 0;
+  std::vector<std::string> addNotes_;  // left out by the adds still running
   // Decoded pictures for the preview, by path (the last few).
   std::map<std::string, std::shared_ptr<const Picture>> decoded_;
   std::uint64_t previewRequest_ = 0;

@@ -63,7 +63,13 @@ GtkWidget* StudioWindow::BuildShowPage() {
                      if (studio_ && !refreshing_) studio_->SetShowFile(*k, v);
                    }};
   };
-  const auto add = [&](const char* label, GtkWidget* control) { AddRow(GTK_GRID(grid), row++, label, control); };
+  const auto add = [&](const char* label, GtkWidget* control) { return AddRow(GTK_GRID(grid), row++, label, control); };
+  // A label beside a tall list stands at its top.
+  const auto addTall = [&](const char* label, GtkWidget* control) {
+    GtkWidget* l = add(label, control);
+    gtk_widget_set_valign(l, GTK_ALIGN_START);
+    gtk_widget_set_margin_top(l, 6);
+  };
   const auto heading = [&](const char* text) { AddHeading(GTK_GRID(grid), row++, text); };
 
   heading("The screen saver");
@@ -87,7 +93,7 @@ GtkWidget* StudioWindow::BuildShowPage() {
   heading("Background");
   add("_Background colour", BoundColour(show("Background", "BackgroundColor", "0"), refreshers_, "0"));
   add("Back_ground picture", BoundFile(file(studio::kBackgroundImage), "Background picture", "Clear", true, refreshers_));
-  add("Picture _laid", BoundCombo(show("Background", "BackgroundImageMode", "1"),
+  add("Picture _laid out", BoundCombo(show("Background", "BackgroundImageMode", "1"),
                                   {{"1", "Tiled from the top left corner"}, {"2", "Stretched over the screen"}}, refreshers_));
 
   heading("Splash");
@@ -98,7 +104,7 @@ GtkWidget* StudioWindow::BuildShowPage() {
            BoundCheck("F_itted to the screen", show("Splash", "SplashFullScreen", "1"), refreshers_)}));
 
   heading("Music");
-  add("_Music", BuildMusic());
+  addTall("_Files in order", BuildMusic());
   GtkWidget* pause = BoundSpin(show("Music", "PlayMusicInterval", "3"), 0, 86400, refreshers_);
   GtkWidget* order = BoundCheck("Ra_ndom order", Binding{[this]() -> std::optional<std::string> {
                                                           if (!studio_) return std::nullopt;
@@ -119,7 +125,7 @@ GtkWidget* StudioWindow::BuildShowPage() {
                BoundCheck("A _key is pressed (Esc always ends it)", show("ExitOption", "ExitOnKeyPress", "1"), refreshers_)}));
 
   heading("Styles drawn at random");
-  add("Sty_les", BuildStyles());
+  addTall("Sty_les", BuildStyles());
 
   GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);

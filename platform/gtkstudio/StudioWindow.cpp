@@ -331,12 +331,13 @@ void StudioWindow::OnDragReceived(GtkWidget* widget, GdkDragContext* context, in
 
 // ---- the settings pages ----
 
-void StudioWindow::AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control) {
+GtkWidget* StudioWindow::AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control) {
   GtkWidget* l = Label(label);
   gtk_label_set_mnemonic_widget(GTK_LABEL(l), control);
   gtk_grid_attach(grid, l, 0, row, 1, 1);
   gtk_widget_set_hexpand(control, TRUE);
   gtk_grid_attach(grid, control, 1, row, 1, 1);
+  return l;
 }
 
 void StudioWindow::SetPicture(const std::string& pattern, const std::string& value) {
@@ -579,9 +580,16 @@ void StudioWindow::StartPlayer(const std::string& testRunDirectory) {
   g_strfreev(env);
 }
 
-void StudioWindow::ShowPage(const std::string& name) {
-  const int page = name == "Show" ? 1 : name == "Problems" ? 2 : 0;
-  gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook_), page);
+namespace {
+
+int PageNumber(const std::string& name) { return name == "Show" ? 1 : name == "Problems" ? 2 : 0; }
+
+}  // namespace
+
+void StudioWindow::ShowPage(const std::string& name) { gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook_), PageNumber(name)); }
+
+GtkWidget* StudioWindow::Page(const std::string& name) const {
+  return gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), PageNumber(name));
 }
 
 // ---- closing ----

@@ -44,8 +44,12 @@ class StudioWindow final : public studio::StudioView {
   Window& PreviewWindow() override { return preview_; }
   void StartPlayer(const std::string& testRunDirectory) override;
 
-  // For the tests: the notebook's pages by name ("Picture", "Show", "Problems").
+  // For the tests: the notebook's pages by name ("Picture", "Show", "Problems"), the page's
+  // widget, the strip of pictures (which takes drops) and the message bar's text.
   void ShowPage(const std::string& name);
+  GtkWidget* Page(const std::string& name) const;
+  GtkWidget* Strip() const { return strip_; }
+  std::string MessageText() const { return gtk_widget_get_visible(infoBar_) ? gtk_label_get_text(GTK_LABEL(infoLabel_)) : ""; }
 
  private:
   struct PictureControl;
@@ -63,7 +67,8 @@ class StudioWindow final : public studio::StudioView {
   std::optional<std::size_t> SelectedMusic() const;
   void SelectMusic(std::size_t index);
   void ChooseMusicToAdd();
-  void AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control);
+  // A label and its control in a row of a settings page; the label is returned.
+  GtkWidget* AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control);
   // The pictures' settings from the controls, as the person changes them.
   void SetPicture(const std::string& pattern, const std::string& value);
   void ChooseFilesToAdd(bool folders);

@@ -1,6 +1,7 @@
 // The Studio's real window under the X server: open a folder, set a transition, save, build;
-// the preview pane shows morvale-render's frame; thumbnails land in the freedesktop cache.
-// Screenshots of the main views go to build/screenshots/ for review.
+// the preview pane shows morvale-render's frame; thumbnails land in the freedesktop cache;
+// pictures dragged in the strip and files dropped on it from a file manager, through the
+// window's own drop handler. Screenshots of the main views go to build/screenshots/ for review.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +22,9 @@
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
 #include "support/ScratchDirectory.h"
+
+// GDK's X11 drop context (from gdk/gdkx.h, whose X11 macros clash with GoogleTest's names).
+extern "C" GType gdk_x11_drag_context_get_type(void);
 
 namespace morvale {
 namespace {
@@ -82,6 +86,47 @@ class StudioWindowTest : public ::testing::Test {
     return shot ? BitmapFromPixbuf(shot.get()) : Bitmap();
   }
 
+  // What a drop brings, as GTK hands it to the strip: the data of the target the strip took
+  // (found in the strip's own target list), at a point of the strip.
+  void Drop(const char* target, GtkSelectionData* data, int x, int y) {
+    guint info = 0;
+    ASSERT_TRUE(gtk_target_list_find(gtk_drag_dest_get_target_list(window->Strip()), gdk_atom_intern(target, FALSE), &info));
+    // A drop context of no protocol: finishing it sends nothing to a source.
+    GdkDragContext* context = GDK_DRAG_CONTEXT(g_object_new(gdk_x11_drag_context_get_type(), nullptr));
+    g_signal_emit_by_name(window->Strip(), "drag-data-received", context, x, y, data, info, guint(GDK_CURRENT_TIME));
+    g_object_unref(context);
+  }
+
+  // A point of the strip (widget coordinates) in the upper part of row `row`, where a drop goes
+  // before that row; the row after the last: below every row.
+  std::pair<int, int> Before(int row) {
+    GtkTreeView* strip = GTK_TREE_VIEW(window->Strip());
+    const int rows = gtk_tree_model_iter_n_children(gtk_tree_view_get_model(strip), nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(std::min(row, rows - 1), -1);
+    GdkRectangle r;
+    gtk_tree_view_get_background_area(strip, path, nullptr, &r);
+    gtk_tree_path_free(path);
+    int x = 0, y = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(strip, r.x + 20, row < rows ? r.y + r.height / 8 : r.y + r.height + 20, &x, &y);
+    return {x, y};
+  }
+
+  void SelectRows(int from, int to) {
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(window->Strip()));
+    gtk_tree_selection_unselect_all(selection);
+    GtkTreePath* a = gtk_tree_path_new_from_indices(from, -1);
+    GtkTreePath* b = gtk_tree_path_new_from_indices(to, -1);
+    gtk_tree_selection_select_range(selection, a, b);
+    gtk_tree_path_free(a);
+    gtk_tree_path_free(b);
+  }
+
+  std::vector<std::string> PictureNames() const {
+    std::vector<std::string> names;
+    for (const auto& p : studio->Content().pictures) names.push_back(fs::path(p.path).filename().string());
+    return names;
+  }
+
   test::ScratchDirectory dir;
   studio::StudioPlaces places;
   FreedesktopThumbnails thumbnails{dir / "cache/thumbnails/normal"};
@@ -106,10 +151,22 @@ TEST_F(StudioWindowTest, OpenAFolderSetATransitionSaveAndBuild) {
   studio->SetPictureValue("File#ShowCaption", "1");
   studio->SetPictureValue("File#Caption", "Blocks at dusk");
   studio->SetPictureValue("File#CaptionPosition", "4");
+  test::WriteFileText(dir / "photos/waves.ogg", "music");
+  test::WriteFileText(dir / "photos/bells.mp3", "music");
+  studio->AddMusic({dir / "photos/waves.ogg", dir / "photos/bells.mp3"});
+  studio->SetShowFile(studio::kSplashImage, dir / "photos/photo1.jpg");
   ASSERT_TRUE(studio->SaveTo(dir / "blocks.ini"));
   Screenshot("studio-picture.png");
   window->ShowPage("Show");
-  Screenshot("studio-show.png");
+  // The Show page scrolls: its top, middle and end.
+  GtkAdjustment* down = gtk_scrolled_window_get_vadjustment(GTK_SCROLLED_WINDOW(window->Page("Show")));
+  for (const auto& [name, at] : {std::pair{"studio-show.png", 0.0}, std::pair{"studio-show-middle.png", 0.5},
+                                 std::pair{"studio-show-end.png", 1.0}}) {
+    Settle();
+    gtk_adjustment_set_value(down, gtk_adjustment_get_lower(down) +
+                                       at * (gtk_adjustment_get_upper(down) - gtk_adjustment_get_page_size(down)));
+    Screenshot(name);
+  }
   window->ShowPage("Problems");
   Screenshot("studio-problems.png");
   window->ShowPage("Picture");
@@ -132,7 +189,83 @@ TEST_F(StudioWindowTest, OpenAFolderSetATransitionSaveAndBuild) {
   ASSERT_EQ(m.Pictures.size(), 3u);
   EXPECT_EQ(m.Pictures[1].TransitionMode, 118);
   EXPECT_EQ(m.Pictures[1].Caption, "Blocks at dusk");
+  EXPECT_EQ(m.Music.MusicCount, 2);
   EXPECT_GT(fs::file_size(dir / "blocks"), fs::file_size(places.linuxPlayer));
+}
+
+// The files a file manager offers in a drop, as text/uri-list. The data comes through a selection
+// this process owns, the way GTK hands a drop's data over.
+GtkSelectionData* UriList(const std::vector<std::string>& paths) {
+  static std::vector<std::string> uris;
+  uris.clear();
+  for (const std::string& p : paths) {
+    gchar* uri = g_filename_to_uri(p.c_str(), nullptr, nullptr);
+    uris.push_back(uri);
+    g_free(uri);
+  }
+  GtkClipboard* offer = gtk_clipboard_get(gdk_atom_intern_static_string("MORVALE_TEST_DROP"));
+  static GtkTargetEntry target = {const_cast<gchar*>("text/uri-list"), 0, 0};
+  gtk_clipboard_set_with_data(
+      offer, &target, 1,
+      [](GtkClipboard*, GtkSelectionData* data, guint, gpointer) {
+        std::vector<gchar*> list;
+        for (std::string& u : uris) list.push_back(u.data());
+        list.push_back(nullptr);
+        gtk_selection_data_set_uris(data, list.data());
+      },
+      nullptr, nullptr);
+  return gtk_clipboard_wait_for_contents(offer, gdk_atom_intern_static_string("text/uri-list"));
+}
+
+TEST_F(StudioWindowTest, PicturesDraggedInTheStripAndFilesDroppedOnItChangeTheProject) {
+  studio->AddFolder(dir / "photos");
+  ASSERT_TRUE(RunUntil([&] { return studio->Content().pictures.size() == 3 && !studio->Busy(); }));
+  Settle();
+  ASSERT_EQ(PictureNames(), (std::vector<std::string>{"photo0.jpg", "photo1.jpg", "photo2.jpg"}));
+
+  // The first picture dragged onto the upper part of the third: it goes before it.
+  SelectRows(0, 0);
+  EXPECT_EQ(studio->Selection(), std::vector<std::size_t>{0}) << "the strip's selection reaches the logic";
+  auto [x, y] = Before(2);
+  Drop("MORVALE_STUDIO_PICTURES", nullptr, x, y);
+  EXPECT_EQ(PictureNames(), (std::vector<std::string>{"photo1.jpg", "photo0.jpg", "photo2.jpg"}));
+  EXPECT_EQ(studio->Selection(), std::vector<std::size_t>{1});
+
+  // Two dragged below the last row: to the end, in their order.
+  SelectRows(0, 1);
+  std::tie(x, y) = Before(3);
+  Drop("MORVALE_STUDIO_PICTURES", nullptr, x, y);
+  EXPECT_EQ(PictureNames(), (std::vector<std::string>{"photo2.jpg", "photo1.jpg", "photo0.jpg"}));
+  studio->Undo();
+  EXPECT_EQ(PictureNames(), (std::vector<std::string>{"photo1.jpg", "photo0.jpg", "photo2.jpg"})) << "a drag is one edit";
+
+  // From a file manager: a folder, a picture and a file that is gone, dropped on the strip.
+  fs::create_directories(dir / "more");
+  for (const char* name : {"more/m1.jpg", "more/m2.jpg", "extra.jpg"}) test::WriteFile(dir / name, test::EncodeJpeg(test::Blocks(40, 30)));
+  test::WriteFileText(dir / "more/list.txt", "not a picture");
+  SelectRows(0, 0);
+  GtkSelectionData* files = UriList({dir / "more", dir / "extra.jpg", dir / "gone.jpg"});
+  ASSERT_NE(files, nullptr);
+  std::tie(x, y) = Before(3);
+  Drop("text/uri-list", files, x, y);
+  gtk_selection_data_free(files);
+  ASSERT_TRUE(RunUntil([&] { return !studio->Busy(); }));
+  EXPECT_EQ(PictureNames(),
+            (std::vector<std::string>{"photo1.jpg", "m1.jpg", "m2.jpg", "extra.jpg", "photo0.jpg", "photo2.jpg"}))
+      << "added after the selected picture, the folder's in name order";
+  const std::string message = window->MessageText();
+  EXPECT_NE(message.find("list.txt: not a picture"), std::string::npos) << message;
+  EXPECT_NE(message.find("gone.jpg"), std::string::npos) << message;
+
+  // Several pictures' captions placed at X, Y: the page shows X and Y for them.
+  SelectRows(0, 1);
+  studio->SetPictureValue("File#ShowCaption", "1");
+  studio->SetPictureValue("File#Caption", "Placed");
+  studio->SetPictureValue("File#CaptionPosition", "6");
+  studio->SetPictureValue("File#CaptionX", "40");
+  window->ShowPage("Picture");
+  ASSERT_TRUE(RunUntil([&] { return studio->Preview().Progress() == 100; }));
+  Screenshot("studio-picture-xy.png");
 }
 
 TEST_F(StudioWindowTest, TheCacheKeepsAFreshThumbnailAndRemakesAStaleOne) {

@@ -196,6 +196,24 @@ TEST_F(StudioEdit, FilesTheShowCannotShowAreNamedWithTheirReasons) {
   EXPECT_EQ(studio->Content().pictures.size(), 1u);
 }
 
+TEST_F(StudioEdit, AddsRunningTogetherNameEverythingTheyLeftOut) {
+  Make();
+  std::filesystem::create_directories(dir / "photos");
+  morvale::test::WriteFileText(dir / "photos/notes.txt", "shopping list");
+  Photo("photos/one.jpg");
+  const std::string two = Photo("two.jpg");
+  // A drop of a folder and files: the folder's look and the files' end one after the other.
+  studio->AddFolder(dir / "photos");
+  studio->AddFiles({two, dir / "gone.jpg"});
+  Settle();
+  EXPECT_EQ(studio->Content().pictures.size(), 2u);
+  EXPECT_NE(view.message.find("notes.txt: not a picture"), std::string::npos) << view.message;
+  EXPECT_NE(view.message.find("gone.jpg"), std::string::npos) << view.message;
+  studio->AddFiles({two});
+  Settle();
+  EXPECT_EQ(view.message, "") << "a later add starts afresh";
+}
+
 TEST_F(StudioEdit, ThumbnailsFillInOnceMadeAndStayAcrossEdits) {
   Studio& s = WithPhotos({"a.jpg", "unthumbable.jpg", "c.jpg"});
   SettleUntil([&] { return view.thumbnails.size() == 2; });
