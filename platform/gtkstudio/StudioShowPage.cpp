@@ -152,22 +152,12 @@ void StudioWindow::SelectMusic(std::size_t index) {
 }
 
 void StudioWindow::ChooseMusicToAdd() {
-  GtkWidget* d = gtk_file_chooser_dialog_new("Add Music", GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-                                             GTK_RESPONSE_CANCEL, "_Add", GTK_RESPONSE_ACCEPT, nullptr);
-  gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(d), TRUE);
   GtkFileFilter* f = gtk_file_filter_new();
   gtk_file_filter_set_name(f, "Music (WAV, MP3, WMA, OGG, FLAC, MIDI)");
   for (const char* pattern : {"*.[wW][aA][vV]", "*.[mM][pP]3", "*.[wW][mM][aA]", "*.[oO][gG][gG]", "*.[oO][gG][aA]",
                               "*.[fF][lL][aA][cC]", "*.[mM][iI][dD]", "*.[mM][iI][dD][iI]"})
     gtk_file_filter_add_pattern(f, pattern);
-  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), f);
-  std::vector<std::string> chosen;
-  if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
-    GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
-    for (GSList* n = names; n; n = n->next) chosen.push_back(static_cast<char*>(n->data));
-    g_slist_free_full(names, g_free);
-  }
-  gtk_widget_destroy(d);
+  const std::vector<std::string> chosen = ChooseFiles("Add Music", GTK_FILE_CHOOSER_ACTION_OPEN, f);
   if (!chosen.empty() && studio_) {
     const std::size_t before = studio_->MusicFiles().size();
     studio_->AddMusic(chosen);

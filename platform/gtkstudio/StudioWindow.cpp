@@ -542,17 +542,11 @@ void StudioWindow::OpenProject() {
   if (!path.empty()) studio_->Open(path);
 }
 
-void StudioWindow::ChooseFilesToAdd(bool folders) {
-  GtkWidget* d = gtk_file_chooser_dialog_new(folders ? "Add a Folder of Pictures" : "Add Pictures", GTK_WINDOW(window_),
-                                             folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                             "_Cancel", GTK_RESPONSE_CANCEL, "_Add", GTK_RESPONSE_ACCEPT, nullptr);
+std::vector<std::string> StudioWindow::ChooseFiles(const char* title, GtkFileChooserAction action, GtkFileFilter* filter) {
+  GtkWidget* d = gtk_file_chooser_dialog_new(title, GTK_WINDOW(window_), action, "_Cancel", GTK_RESPONSE_CANCEL, "_Add",
+                                             GTK_RESPONSE_ACCEPT, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(d), TRUE);
-  if (!folders) {
-    GtkFileFilter* f = gtk_file_filter_new();
-    gtk_file_filter_set_name(f, "Pictures");
-    gtk_file_filter_add_mime_type(f, "image/*");
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), f);
-  }
+  if (filter) gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), filter);
   std::vector<std::string> chosen;
   if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
     GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
@@ -560,6 +554,19 @@ void StudioWindow::ChooseFilesToAdd(bool folders) {
     g_slist_free_full(names, g_free);
   }
   gtk_widget_destroy(d);
+  return chosen;
+}
+
+void StudioWindow::ChooseFilesToAdd(bool folders) {
+  GtkFileFilter* f = nullptr;
+  if (!folders) {
+    f = gtk_file_filter_new();
+    gtk_file_filter_set_name(f, "Pictures");
+    gtk_file_filter_add_mime_type(f, "image/*");
+  }
+  const std::vector<std::string> chosen =
+      ChooseFiles(folders ? "Add a Folder of Pictures" : "Add Pictures",
+                  folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, f);
   if (folders)
     for (const std::string& dir : chosen) studio_->AddFolder(dir);
   else if (!chosen.empty())

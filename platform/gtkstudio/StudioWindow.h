@@ -72,6 +72,8 @@ class StudioWindow final : public studio::StudioView {
   // The pictures' settings from the controls, as the person changes them.
   void SetPicture(const std::string& pattern, const std::string& value);
   void ChooseFilesToAdd(bool folders);
+  // The files (or folders) the person picks in a chooser; none when cancelled.
+  std::vector<std::string> ChooseFiles(const char* title, GtkFileChooserAction action, GtkFileFilter* filter);
   void OpenProject();
   void SelectionChanged();
   void Closing();
