@@ -1,8 +1,11 @@
 // The Studio's real window under the X server: open a folder, set a transition, save, build;
 // the preview pane shows morvale-render's frame; thumbnails land in the freedesktop cache;
 // pictures dragged in the strip and files dropped on it from a file manager, through the
-// window's own drop handler. Screenshots of the main views go to build/screenshots/ for review.
+// window's own drop handler; the screen saver it builds, started on this X server, shows
+// morvale-render's frame. Screenshots of the main views go to build/screenshots/ for review.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -266,6 +269,103 @@ TEST_F(StudioWindowTest, PicturesDraggedInTheStripAndFilesDroppedOnItChangeThePr
   window->ShowPage("Picture");
   ASSERT_TRUE(RunUntil([&] { return studio->Preview().Progress() == 100; }));
   Screenshot("studio-picture-xy.png");
+}
+
+// The screen as the X server shows it, every window on it.
+Bitmap ScreenPixels() {
+  GdkWindow* root = gdk_get_default_root_window();
+  PixbufPtr shot(gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root)));
+  return shot ? BitmapFromPixbuf(shot.get()) : Bitmap();
+}
+
+// The screen saver the Studio built, started as the desktop starts it (/s), its settings and
+// work directory in the test's folder; SIGTERM ends it.
+class SaverProcess {
+ public:
+  SaverProcess(const std::string& saver, const std::string& folder) {
+    for (const char* sub : {"/run", "/tmp", "/config"}) fs::create_directories(folder + sub);
+    fs::permissions(folder + "/run", fs::perms::owner_all, fs::perm_options::replace);
+    gchar** env = g_get_environ();
+    for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", folder + "/run"}, std::pair{"TMPDIR", folder + "/tmp"},
+                                      std::pair{"XDG_CONFIG_HOME", folder + "/config"},
+                                      std::pair{"MORVALE_AUDIO_SINK", std::string("fakesink sync=true")}})
+      env = g_environ_setenv(env, name, value.c_str(), TRUE);
+    const gchar* argv[] = {saver.c_str(), "/s", nullptr};
+    if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), env, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid_, nullptr))
+      pid_ = 0;
+    g_strfreev(env);
+  }
+  ~SaverProcess() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  // SIGTERM, then its exit code (-1: still running after ten seconds, or killed).
+  int Terminate() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 1000; ++i, g_usleep(10000))
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+    return -1;
+  }
+
+ private:
+  GPid pid_ = 0;
+  bool ended_ = false;
+};
+
+TEST_F(StudioWindowTest, TheSaverItBuildsShowsMorvaleRendersFrame) {
+  studio->AddFiles({dir / "photos/photo1.jpg"});
+  ASSERT_TRUE(RunUntil([&] { return studio->Content().pictures.size() == 1 && !studio->Busy(); }));
+  studio->SetPictureValue(studio::kTransition, "-2");
+  studio->SetPictureValue(studio::kSceneDuration, "60");
+  studio->SetPictureValue("File#ShowCaption", "1");
+  studio->SetPictureValue("File#Caption", "Harbour at noon");
+  studio->SetPictureValue("File#CaptionFontName", "DejaVu Sans");
+  studio->SetPictureValue("File#CaptionFontSize", "20");
+  studio->SetPictureValue("File#CaptionPosition", "6");
+  studio->SetPictureValue("File#CaptionX", "40");
+  studio->SetPictureValue("File#CaptionY", "300");
+  studio->SetShowValue("Background", "BackgroundColor", std::to_string(0x503C14));  // RGB 14 3C 50
+  ASSERT_TRUE(studio->SaveTo(dir / "harbour.ini"));
+  studio->Build();
+  ASSERT_TRUE(RunUntil([&] { return !studio->Busy(); }));
+  ASSERT_TRUE(fs::exists(dir / "harbour")) << window->MessageText();
+  gtk_widget_hide(GTK_WIDGET(window->Toplevel()));  // the show takes the whole screen and the focus
+  Settle();
+
+  GdkWindow* root = gdk_get_default_root_window();
+  const std::string size = std::to_string(gdk_window_get_width(root)) + "x" + std::to_string(gdk_window_get_height(root));
+  const std::string render = std::string(MORVALE_BIN_DIR) + "/morvale-render --size " + size +
+                             " --color 143C50 --stretch --fine --progress 100 --caption 'Harbour at noon' "
+                             "--caption-position 6 --caption-x 40 --caption-y 300 --font 'DejaVu Sans' --font-size 20 " +
+                             dir / "photos/photo1.jpg " + dir / "photos/photo1.jpg -o " + dir / "expected.png";
+  ASSERT_EQ(std::system(render.c_str()), 0) << render;
+  const Bitmap want = LoadPictureFile(dir / "expected.png").Image();
+
+  SaverProcess saver(dir / "harbour", dir / "saver");
+  ASSERT_TRUE(saver.Started());
+  // The loading screen first, then the picture at once (no transition); it stays a minute.
+  Bitmap shot;
+  for (int i = 0; i < 500 && !(shot == want); ++i, g_usleep(20000)) shot = ScreenPixels();
+  const fs::path out = fs::path(MORVALE_BIN_DIR) / "screenshots";
+  fs::create_directories(out);
+  gdk_pixbuf_save(PixbufFromBitmap(shot).get(), (out / "studio-built-saver.png").c_str(), "png", nullptr, nullptr);
+  ASSERT_EQ(shot.Width(), want.Width());
+  ASSERT_EQ(shot.Height(), want.Height());
+  int differing = 0;
+  Point first{-1, -1};
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      if (test::PixelAt(shot, x, y) != test::PixelAt(want, x, y) && differing++ == 0) first = {x, y};
+  EXPECT_EQ(differing, 0) << "the built saver's screen differs from morvale-render's frame, first at " << first.x << ","
+                          << first.y;
+  EXPECT_EQ(saver.Terminate(), 0);
 }
 
 TEST_F(StudioWindowTest, TheCacheKeepsAFreshThumbnailAndRemakesAStaleOne) {
