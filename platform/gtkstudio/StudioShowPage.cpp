@@ -77,36 +77,36 @@ GtkWidget* StudioWindow::BuildShowPage() {
   add("_Author", BoundEntry(show("CustomizeSettingDlg", "Author", ""), refreshers_));
   add("_Company", BoundEntry(show("CustomizeSettingDlg", "Company", ""), refreshers_));
   add("_Web site", BoundEntry(show("CustomizeSettingDlg", "website", ""), refreshers_));
-  add("Ban_ner", BoundFile(file(studio::kBannerFile), "Banner of the settings dialog", "Clear", true, refreshers_));
+  add("_Banner", BoundFile(file(studio::kBannerFile), "Banner of the settings dialog", "Clear", true, refreshers_));
   GtkWidget* link = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   gtk_box_pack_start(GTK_BOX(link), BoundEntry(show("CustomizeSettingDlg", "BannerLink", ""), refreshers_), TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(link), BoundCheck("Opened by a click", show("CustomizeSettingDlg", "UsingBannerLink", "1"), refreshers_),
                      FALSE, FALSE, 0);
-  add("Banner _link", link);
+  add("Banner lin_k", link);
   add("_Readme", BoundFile(file(studio::kReadmeFile), "Readme of the settings dialog", "Clear", false, refreshers_));
   add("Pre_view picture", BoundFile(file(studio::kPreviewImage), "Picture of the small preview", "Clear", true, refreshers_));
 
   heading("Pictures");
-  add("", Row({BoundCheck("In _random order (else in turn)", show("Picture", "ShowImageRandomly", "1"), refreshers_),
-               BoundCheck("Cl_ear the screen before each", show("Picture", "ClearOldImage", "0"), refreshers_)}));
+  add("", Row({BoundCheck("In rand_om order (else in turn)", show("Picture", "ShowImageRandomly", "1"), refreshers_),
+               BoundCheck("Clear the screen before each", show("Picture", "ClearOldImage", "0"), refreshers_)}));
 
   heading("Background");
-  add("_Background colour", BoundColour(show("Background", "BackgroundColor", "0"), refreshers_, "0"));
-  add("Back_ground picture", BoundFile(file(studio::kBackgroundImage), "Background picture", "Clear", true, refreshers_));
-  add("Picture _laid out", BoundCombo(show("Background", "BackgroundImageMode", "1"),
+  add("Back_ground colour", BoundColour(show("Background", "BackgroundColor", "0"), refreshers_, "0"));
+  add("Background p_icture", BoundFile(file(studio::kBackgroundImage), "Background picture", "Clear", true, refreshers_));
+  add("Picture lai_d out", BoundCombo(show("Background", "BackgroundImageMode", "1"),
                                   {{"1", "Tiled from the top left corner"}, {"2", "Stretched over the screen"}}, refreshers_));
 
   heading("Splash");
-  add("_Splash picture", BoundFile(file(studio::kSplashImage), "Splash picture", "Clear", true, refreshers_));
+  add("Splash pict_ure", BoundFile(file(studio::kSplashImage), "Splash picture", "Clear", true, refreshers_));
   GtkWidget* splashSeconds = BoundSpin(show("Splash", "SplashInterval", "3"), 0, 86400, refreshers_);
   add("Splash s_tays (seconds)",
-      Row({splashSeconds, BoundCheck("_Fades in", show("Splash", "SplashFadeOut", "1"), refreshers_),
-           BoundCheck("F_itted to the screen", show("Splash", "SplashFullScreen", "1"), refreshers_)}));
+      Row({splashSeconds, BoundCheck("Fades in", show("Splash", "SplashFadeOut", "1"), refreshers_),
+           BoundCheck("Fitted to the screen", show("Splash", "SplashFullScreen", "1"), refreshers_)}));
 
   heading("Music");
-  addTall("_Files in order", BuildMusic());
+  addTall("_Music files", BuildMusic());
   GtkWidget* pause = BoundSpin(show("Music", "PlayMusicInterval", "3"), 0, 86400, refreshers_);
-  GtkWidget* order = BoundCheck("Ra_ndom order", Binding{[this]() -> std::optional<std::string> {
+  GtkWidget* order = BoundCheck("Random order", Binding{[this]() -> std::optional<std::string> {
                                                           if (!studio_) return std::nullopt;
                                                           const std::string v = studio_->ShowValue("Music", "PlayMusicOrder");
                                                           return v.empty() || v == "1" ? "0" : "1";
@@ -116,16 +116,16 @@ GtkWidget* StudioWindow::BuildShowPage() {
                                                             studio_->SetShowValue("Music", "PlayMusicOrder", v == "1" ? "2" : "1");
                                                         }},
                                 refreshers_);
-  add("_Pause between (seconds)",
-      Row({pause, BoundCheck("Starts _again after the last", show("Music", "PlayMusicLoop", "1"), refreshers_), order}));
+  add("Pause between (seconds)",
+      Row({pause, BoundCheck("Starts again after the last", show("Music", "PlayMusicLoop", "1"), refreshers_), order}));
 
   heading("The show ends when");
-  add("", Row({BoundCheck("The mouse _moves", show("ExitOption", "ExitOnMouseMove", "1"), refreshers_),
-               BoundCheck("A _click", show("ExitOption", "ExitOnMouseClick", "1"), refreshers_),
-               BoundCheck("A _key is pressed (Esc always ends it)", show("ExitOption", "ExitOnKeyPress", "1"), refreshers_)}));
+  add("", Row({BoundCheck("The mouse moves", show("ExitOption", "ExitOnMouseMove", "1"), refreshers_),
+               BoundCheck("A click", show("ExitOption", "ExitOnMouseClick", "1"), refreshers_),
+               BoundCheck("A key is pressed (Esc always ends it)", show("ExitOption", "ExitOnKeyPress", "1"), refreshers_)}));
 
   heading("Styles drawn at random");
-  addTall("Sty_les", BuildStyles());
+  addTall("St_yles", BuildStyles());
 
   GtkWidget* scroll = gtk_scrolled_window_new(nullptr, nullptr);
   gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroll), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
@@ -192,17 +192,17 @@ GtkWidget* StudioWindow::BuildMusic() {
   const auto button = [&](const char* label, void (*fn)(StudioWindow&)) {
     gtk_box_pack_start(GTK_BOX(buttons), CommandButton(label, fn), FALSE, FALSE, 0);
   };
-  button("A_dd Music…", [](StudioWindow& w) { w.ChooseMusicToAdd(); });
-  button("Remo_ve", [](StudioWindow& w) {
+  button("Add Music…", [](StudioWindow& w) { w.ChooseMusicToAdd(); });
+  button("Remove", [](StudioWindow& w) {
     if (const auto i = w.SelectedMusic()) w.studio_->RemoveMusic(*i);
   });
-  button("_Up", [](StudioWindow& w) {
+  button("Up", [](StudioWindow& w) {
     const auto i = w.SelectedMusic();
     if (!i || *i == 0) return;
     w.studio_->MoveMusic(*i, true);
     w.SelectMusic(*i - 1);
   });
-  button("Do_wn", [](StudioWindow& w) {
+  button("Down", [](StudioWindow& w) {
     const auto i = w.SelectedMusic();
     if (!i || *i + 1 >= w.studio_->MusicFiles().size()) return;
     w.studio_->MoveMusic(*i, false);
@@ -249,8 +249,11 @@ GtkWidget* StudioWindow::BuildStyles() {
     for (bool more = gtk_tree_model_get_iter_first(GTK_TREE_MODEL(stylesStore_), &it); more;
          more = gtk_tree_model_iter_next(GTK_TREE_MODEL(stylesStore_), &it)) {
       int style = 0;
-      gtk_tree_model_get(GTK_TREE_MODEL(stylesStore_), &it, kStyleNumber, &style, -1);
-      gtk_list_store_set(stylesStore_, &it, kStyleAllowed, std::find(allowed.begin(), allowed.end(), style) != allowed.end(), -1);
+      gboolean shown = FALSE;
+      gtk_tree_model_get(GTK_TREE_MODEL(stylesStore_), &it, kStyleNumber, &style, kStyleAllowed, &shown, -1);
+      // Only what changed: each row set is redrawn, and the page is refreshed on every selection.
+      const bool allow = std::find(allowed.begin(), allowed.end(), style) != allowed.end();
+      if (bool(shown) != allow) gtk_list_store_set(stylesStore_, &it, kStyleAllowed, allow, -1);
     }
   });
 
@@ -258,13 +261,13 @@ GtkWidget* StudioWindow::BuildStyles() {
   const auto choice = [&](const char* label, void (*fn)(StudioWindow&)) {
     gtk_box_pack_start(GTK_BOX(quick), CommandButton(label, fn), FALSE, FALSE, 0);
   };
-  choice("_All", [](StudioWindow& w) {
+  choice("All", [](StudioWindow& w) {
     std::vector<int> all;
     for (int style = 1; style < kStyleCount; ++style) all.push_back(style);
     w.studio_->AllowOnlyStyles(all, "Allow every style");
   });
-  choice("_Gentle ones", [](StudioWindow& w) { w.studio_->AllowOnlyStyles(pack::PleasantStyles(), "Allow the gentle styles"); });
-  choice("N_one", [](StudioWindow& w) { w.studio_->AllowOnlyStyles({}, "Allow no style"); });
+  choice("Gentle ones", [](StudioWindow& w) { w.studio_->AllowOnlyStyles(pack::PleasantStyles(), "Allow the gentle styles"); });
+  choice("None", [](StudioWindow& w) { w.studio_->AllowOnlyStyles({}, "Allow no style"); });
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_pack_start(GTK_BOX(box), Scrolled(list, 220), TRUE, TRUE, 0);

@@ -331,9 +331,27 @@ void StudioWindow::OnDragReceived(GtkWidget* widget, GdkDragContext* context, in
 
 // ---- the settings pages ----
 
+namespace {
+
+// What a label's key goes to in a row of several controls: the first that takes the focus (a
+// file chooser button focuses its own button).
+GtkWidget* FirstFocusable(GtkWidget* w) {
+  if (gtk_widget_get_can_focus(w) || GTK_IS_FILE_CHOOSER_BUTTON(w) || !GTK_IS_CONTAINER(w)) return w;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) {
+    GtkWidget* candidate = FirstFocusable(GTK_WIDGET(c->data));
+    if (gtk_widget_get_can_focus(candidate) || GTK_IS_FILE_CHOOSER_BUTTON(candidate)) found = candidate;
+  }
+  g_list_free(children);
+  return found ? found : w;
+}
+
+}  // namespace
+
 GtkWidget* StudioWindow::AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control) {
   GtkWidget* l = Label(label);
-  gtk_label_set_mnemonic_widget(GTK_LABEL(l), control);
+  gtk_label_set_mnemonic_widget(GTK_LABEL(l), FirstFocusable(control));
   gtk_grid_attach(grid, l, 0, row, 1, 1);
   gtk_widget_set_hexpand(control, TRUE);
   gtk_grid_attach(grid, control, 1, row, 1, 1);
