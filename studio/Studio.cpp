@@ -508,6 +508,16 @@ void Studio::AllowOnlyStyles(const std::vector<int>& styles, const std::string& 
   Edit(name, [&](ProjectContent& c) { WriteAllowedStyles(c.document, styles); });
 }
 
+void Studio::AllowStyles(StyleChoice choice) {
+  std::vector<int> all;
+  for (int style = 1; style < kStyleCount; ++style) all.push_back(style);
+  switch (choice) {
+    case StyleChoice::All: return AllowOnlyStyles(all, "Allow every style");
+    case StyleChoice::Gentle: return AllowOnlyStyles(pack::PleasantStyles(), "Allow the gentle styles");
+    case StyleChoice::None: return AllowOnlyStyles({}, "Allow no style");
+  }
+}
+
 // ---- undo ----
 
 template <typename Fn>

@@ -105,8 +105,11 @@ class Studio {
   // The styles (1 to 127) a random transition may draw; style 0 (Swap) never is.
   std::vector<int> AllowedStyles() const;
   void SetStyleAllowed(int style, bool allowed);
-  // All the styles given at once (every style, none, the gentle set), the others not.
+  // The styles given allowed at once, the others not, as the edit `name`.
   void AllowOnlyStyles(const std::vector<int>& styles, const std::string& name);
+  // The quick choices: every style, the gentle ones a new show starts with, none.
+  enum class StyleChoice { All, Gentle, None };
+  void AllowStyles(StyleChoice choice);
 
   void Undo();
   void Redo();

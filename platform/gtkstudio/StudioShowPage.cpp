@@ -2,7 +2,6 @@
 // saver's name to the music and the styles drawn at random.
 #include <algorithm>
 
-#include "authoring/NewShowDefaults.h"
 #include "platform/gtkstudio/BoundControls.h"
 #include "platform/gtkstudio/StudioWindow.h"
 #include "stage/StyleCatalogue.h"
@@ -261,13 +260,9 @@ GtkWidget* StudioWindow::BuildStyles() {
   const auto choice = [&](const char* label, void (*fn)(StudioWindow&)) {
     gtk_box_pack_start(GTK_BOX(quick), CommandButton(label, fn), FALSE, FALSE, 0);
   };
-  choice("All", [](StudioWindow& w) {
-    std::vector<int> all;
-    for (int style = 1; style < kStyleCount; ++style) all.push_back(style);
-    w.studio_->AllowOnlyStyles(all, "Allow every style");
-  });
-  choice("Gentle ones", [](StudioWindow& w) { w.studio_->AllowOnlyStyles(pack::PleasantStyles(), "Allow the gentle styles"); });
-  choice("None", [](StudioWindow& w) { w.studio_->AllowOnlyStyles({}, "Allow no style"); });
+  choice("All", [](StudioWindow& w) { w.studio_->AllowStyles(studio::Studio::StyleChoice::All); });
+  choice("Gentle ones", [](StudioWindow& w) { w.studio_->AllowStyles(studio::Studio::StyleChoice::Gentle); });
+  choice("None", [](StudioWindow& w) { w.studio_->AllowStyles(studio::Studio::StyleChoice::None); });
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   gtk_box_pack_start(GTK_BOX(box), Scrolled(list, 220), TRUE, TRUE, 0);

@@ -24,6 +24,12 @@ class StudioShow : public StudioFixture {
     return *studio;
   }
 
+  static std::vector<int> EveryStyle() {
+    std::vector<int> all;
+    for (int s = 1; s < 128; ++s) all.push_back(s);
+    return all;
+  }
+
   // The [Transition] section with the styles given allowed, step 2.
   static std::string Flags(const std::vector<int>& allowed) {
     std::string text = "TransitionStep=2\n";
@@ -127,7 +133,14 @@ TEST_F(StudioShow, EachShowEditSavesTheSourceItDescribes) {
       {"a new show's styles are the gentle ones", [](Studio&) {}, "Transition", Flags(pack::PleasantStyles())},
       {"one style left out", [](Studio& s) { s.SetStyleAllowed(5, false); }, "Transition", Flags(gentleButFive)},
       {"one style let in", [](Studio& s) { s.SetStyleAllowed(7, true); }, "Transition", Flags(gentleAndSeven)},
-      {"none", [](Studio& s) { s.AllowOnlyStyles({}, "Allow no style"); }, "Transition", Flags({})},
+      {"none", [](Studio& s) { s.AllowStyles(Studio::StyleChoice::None); }, "Transition", Flags({})},
+      {"all", [](Studio& s) { s.AllowStyles(Studio::StyleChoice::All); }, "Transition", Flags(EveryStyle())},
+      {"all, then the gentle ones",
+       [](Studio& s) {
+         s.AllowStyles(Studio::StyleChoice::All);
+         s.AllowStyles(Studio::StyleChoice::Gentle);
+       },
+       "Transition", Flags(pack::PleasantStyles())},
       {"two", [](Studio& s) { s.AllowOnlyStyles({9, 127}, "Allow two"); }, "Transition", Flags({9, 127})},
       {"two pictures' captions at X, Y",
        [](Studio& s) {
@@ -194,7 +207,7 @@ TEST_F(StudioShow, UndoAndRedoWalkEveryShowEdit) {
   step([&] { s.SetShowFile(kBackgroundImage, ""); });
   step([&] { s.SetShowValue("ExitOption", "ExitOnMouseClick", "0"); });
   step([&] { s.SetStyleAllowed(5, false); });
-  step([&] { s.AllowOnlyStyles({}, "Allow no style"); });
+  step([&] { s.AllowStyles(Studio::StyleChoice::None); });
   step([&] {
     s.Select({1});
     s.SetPictureValue("File#CaptionX", "25");
@@ -265,7 +278,7 @@ TEST_F(StudioShow, MissingShowFilesAndNoStyleAtRandomAreProblems) {
   EXPECT_TRUE(view.problems.empty());
   std::filesystem::remove(dir / "music/one.mp3");
   std::filesystem::remove(dir / "art/splash.jpg");
-  s.AllowOnlyStyles({}, "Allow no style");
+  s.AllowStyles(Studio::StyleChoice::None);
   ASSERT_EQ(view.problems.size(), 3u);
   EXPECT_NE(view.problems[0].text.find("splash.jpg is missing: put it back, or choose another or none on the Show tab"),
             std::string::npos) << view.problems[0].text;
