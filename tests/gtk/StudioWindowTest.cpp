@@ -271,6 +271,72 @@ TEST_F(StudioWindowTest, PicturesDraggedInTheStripAndFilesDroppedOnItChangeThePr
   Screenshot("studio-picture-xy.png");
 }
 
+// The widgets below `under` that `match` picks.
+void FindWidgets(GtkWidget* under, const std::function<bool(GtkWidget*)>& match, std::vector<GtkWidget*>& found) {
+  if (match(under)) found.push_back(under);
+  if (!GTK_IS_CONTAINER(under)) return;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(under));
+  for (GList* c = children; c; c = c->next) FindWidgets(GTK_WIDGET(c->data), match, found);
+  g_list_free(children);
+}
+
+GtkWidget* ButtonLabelled(GtkWidget* under, const std::string& label) {
+  std::vector<GtkWidget*> found;
+  FindWidgets(under, [&](GtkWidget* w) {
+    return GTK_IS_BUTTON(w) && gtk_button_get_label(GTK_BUTTON(w)) && label == gtk_button_get_label(GTK_BUTTON(w));
+  }, found);
+  return found.size() == 1 ? found[0] : nullptr;
+}
+
+TEST_F(StudioWindowTest, TheShowPagesButtonsAndTheCaptionsXYReachTheProject) {
+  studio->AddFolder(dir / "photos");
+  ASSERT_TRUE(RunUntil([&] { return studio->Content().pictures.size() == 3 && !studio->Busy(); }));
+  test::WriteFileText(dir / "photos/waves.ogg", "music");
+  test::WriteFileText(dir / "photos/bells.mp3", "music");
+  studio->AddMusic({dir / "photos/waves.ogg", dir / "photos/bells.mp3"});
+
+  GtkWidget* show = window->Page("Show");
+  for (const auto& [label, allowed] : {std::pair{"None", 0u}, std::pair{"All", 127u}, std::pair{"Gentle ones", 24u}}) {
+    GtkWidget* button = ButtonLabelled(show, label);
+    ASSERT_NE(button, nullptr) << label;
+    gtk_button_clicked(GTK_BUTTON(button));
+    EXPECT_EQ(studio->AllowedStyles().size(), allowed) << label;
+  }
+  // The music list: its second file chosen, then moved up.
+  std::vector<GtkWidget*> lists;
+  FindWidgets(show, [](GtkWidget* w) {
+    return GTK_IS_TREE_VIEW(w) && gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(w)), nullptr) == 2;
+  }, lists);
+  ASSERT_EQ(lists.size(), 1u) << "the music list, of two files";
+  GtkTreePath* second = gtk_tree_path_new_from_indices(1, -1);
+  gtk_tree_selection_select_path(gtk_tree_view_get_selection(GTK_TREE_VIEW(lists[0])), second);
+  gtk_tree_path_free(second);
+  gtk_button_clicked(GTK_BUTTON(ButtonLabelled(show, "Up")));
+  ASSERT_EQ(studio->MusicFiles().size(), 2u);
+  EXPECT_EQ(fs::path(studio->MusicFiles()[0]).filename(), "bells.mp3");
+  gtk_button_clicked(GTK_BUTTON(ButtonLabelled(show, "Remove")));
+  ASSERT_EQ(studio->MusicFiles().size(), 1u) << "the moved file stays chosen, and goes";
+  EXPECT_EQ(fs::path(studio->MusicFiles()[0]).filename(), "waves.ogg");
+
+  // X and Y show only while every chosen picture's caption stands at them.
+  std::vector<GtkWidget*> xy;
+  FindWidgets(window->Page("Picture"), [](GtkWidget* w) {
+    const gchar* tip = gtk_widget_get_tooltip_text(w);
+    const bool match = GTK_IS_SPIN_BUTTON(w) && tip && std::string(tip).find("Pixels from") == 0;
+    return match;
+  }, xy);
+  ASSERT_EQ(xy.size(), 2u);
+  window->ShowPage("Picture");
+  studio->Select({0, 1});
+  EXPECT_FALSE(gtk_widget_is_visible(xy[0]));
+  studio->SetPictureValue("File#CaptionPosition", "6");
+  EXPECT_TRUE(gtk_widget_is_visible(xy[0]) && gtk_widget_is_visible(xy[1]));
+  gtk_spin_button_set_value(GTK_SPIN_BUTTON(xy[1]), 250);
+  EXPECT_EQ(studio->PictureValue("File#CaptionY"), "250") << "both pictures take the spin box's value";
+  studio->Select({1, 2});
+  EXPECT_FALSE(gtk_widget_is_visible(xy[0])) << "the third stands at the top left";
+}
+
 // The screen as the X server shows it, every window on it.
 Bitmap ScreenPixels() {
   GdkWindow* root = gdk_get_default_root_window();
