@@ -229,6 +229,11 @@ void Studio::AddFiles(const std::vector<std::string>& paths) {
   looks_.Push([this, paths]() -> std::function<void()> {
     std::vector<std::string> usable, notes;
     for (const std::string& path : paths) {
+      // A drop from a web browser brings addresses, not files.
+      if (path.find("://") != std::string::npos) {
+        notes.push_back("left out " + path + ": not a file on this computer; save it in a folder first, then add it");
+        continue;
+      }
       try {
         const pack::PictureLook look = pack::LookAtPicture(path);
         if (!look.format) {

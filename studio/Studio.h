@@ -64,8 +64,8 @@ class Studio {
   bool Close();
 
   // Pictures. Files and folders are looked at off the window's thread; the ones the show cannot
-  // show are named in the message bar with the reason, the others added after the selection
-  // (or at the end) as one edit.
+  // show (and addresses, "https://...", which a drop may bring) are named in the message bar
+  // with the reason, the others added after the selection (or at the end) as one edit.
   void AddFiles(const std::vector<std::string>& paths);
   void AddFolder(const std::string& dir);
   void RemoveSelected();

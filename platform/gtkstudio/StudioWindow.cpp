@@ -318,7 +318,10 @@ void StudioWindow::OnDragReceived(GtkWidget* widget, GdkDragContext* context, in
     gchar** uris = gtk_selection_data_get_uris(data);
     for (gchar** u = uris; u && *u; ++u) {
       gchar* name = g_filename_from_uri(*u, nullptr, nullptr);
-      if (!name) continue;
+      if (!name) {
+        files.push_back(*u);  // not a file here: the logic says so
+        continue;
+      }
       if (g_file_test(name, G_FILE_TEST_IS_DIR)) w->studio_->AddFolder(name);
       else files.push_back(name);
       g_free(name);

@@ -196,11 +196,11 @@ TEST_F(StudioWindowTest, OpenAFolderSetATransitionSaveAndBuild) {
   EXPECT_GT(fs::file_size(dir / "blocks"), fs::file_size(places.linuxPlayer));
 }
 
-// The files a file manager offers in a drop, as text/uri-list. The data comes through a selection
+// The files a file manager offers in a drop (and addresses, as a browser's), as text/uri-list. The data comes through a selection
 // this process owns, the way GTK hands a drop's data over.
-GtkSelectionData* UriList(const std::vector<std::string>& paths) {
+GtkSelectionData* UriList(const std::vector<std::string>& paths, const std::vector<std::string>& addresses) {
   static std::vector<std::string> uris;
-  uris.clear();
+  uris = addresses;
   for (const std::string& p : paths) {
     gchar* uri = g_filename_to_uri(p.c_str(), nullptr, nullptr);
     uris.push_back(uri);
@@ -242,12 +242,12 @@ TEST_F(StudioWindowTest, PicturesDraggedInTheStripAndFilesDroppedOnItChangeThePr
   studio->Undo();
   EXPECT_EQ(PictureNames(), (std::vector<std::string>{"photo1.jpg", "photo0.jpg", "photo2.jpg"})) << "a drag is one edit";
 
-  // From a file manager: a folder, a picture and a file that is gone, dropped on the strip.
+  // A drop of a folder, a picture, a file that is gone and a web address on the strip.
   fs::create_directories(dir / "more");
   for (const char* name : {"more/m1.jpg", "more/m2.jpg", "extra.jpg"}) test::WriteFile(dir / name, test::EncodeJpeg(test::Blocks(40, 30)));
   test::WriteFileText(dir / "more/list.txt", "not a picture");
   SelectRows(0, 0);
-  GtkSelectionData* files = UriList({dir / "more", dir / "extra.jpg", dir / "gone.jpg"});
+  GtkSelectionData* files = UriList({dir / "more", dir / "extra.jpg", dir / "gone.jpg"}, {"https://example.org/a.jpg"});
   ASSERT_NE(files, nullptr);
   std::tie(x, y) = Before(3);
   Drop("text/uri-list", files, x, y);
@@ -259,6 +259,7 @@ TEST_F(StudioWindowTest, PicturesDraggedInTheStripAndFilesDroppedOnItChangeThePr
   const std::string message = window->MessageText();
   EXPECT_NE(message.find("list.txt: not a picture"), std::string::npos) << message;
   EXPECT_NE(message.find("gone.jpg"), std::string::npos) << message;
+  EXPECT_NE(message.find("https://example.org/a.jpg: not a file"), std::string::npos) << message;
 
   // Several pictures' captions placed at X, Y: the page shows X and Y for them.
   SelectRows(0, 1);

@@ -204,11 +204,14 @@ TEST_F(StudioEdit, AddsRunningTogetherNameEverythingTheyLeftOut) {
   const std::string two = Photo("two.jpg");
   // A drop of a folder and files: the folder's look and the files' end one after the other.
   studio->AddFolder(dir / "photos");
-  studio->AddFiles({two, dir / "gone.jpg"});
+  studio->AddFiles({two, dir / "gone.jpg", "https://example.org/harbour.jpg"});
   Settle();
   EXPECT_EQ(studio->Content().pictures.size(), 2u);
   EXPECT_NE(view.message.find("notes.txt: not a picture"), std::string::npos) << view.message;
   EXPECT_NE(view.message.find("gone.jpg"), std::string::npos) << view.message;
+  EXPECT_NE(view.message.find("https://example.org/harbour.jpg: not a file on this computer; save it in a folder first"),
+            std::string::npos)
+      << view.message;
   studio->AddFiles({two});
   Settle();
   EXPECT_EQ(view.message, "") << "a later add starts afresh";
