@@ -282,7 +282,9 @@ void Studio::AddPictures(std::vector<std::string> paths, std::vector<std::string
   // Adds that end together (a drop of folders and files) are said together.
   addNotes_.insert(addNotes_.end(), notes.begin(), notes.end());
   std::string message = Lines(addNotes_);
-  if (!addNotes_.empty()) message += "\nThese files were not added: the show cannot show them. Convert them to JPEG or PNG to use them.";
+  // A picture named for another format is added all the same: only files left out ask for more.
+  if (std::any_of(addNotes_.begin(), addNotes_.end(), [](const std::string& n) { return n.rfind("left out ", 0) == 0; }))
+    message += "\nThese files were not added: the show cannot show them. Convert them to JPEG or PNG to use them.";
   if (pendingLooks_ == 0) addNotes_.clear();
   if (!paths.empty()) {
     const std::size_t at = selection_.empty() ? content_.pictures.size() : selection_.back() + 1;

@@ -215,6 +215,14 @@ TEST_F(StudioEdit, AddsRunningTogetherNameEverythingTheyLeftOut) {
   studio->AddFiles({two});
   Settle();
   EXPECT_EQ(view.message, "") << "a later add starts afresh";
+  // A JPEG named .png is added, said as such, without asking to convert what was not left out.
+  const std::string misnamed = dir / "three.png";
+  std::filesystem::copy_file(two, misnamed);
+  studio->AddFiles({misnamed});
+  Settle();
+  EXPECT_EQ(studio->Content().pictures.size(), 4u);
+  EXPECT_NE(view.message.find("three.png"), std::string::npos) << view.message;
+  EXPECT_EQ(view.message.find("not added"), std::string::npos) << view.message;
 }
 
 TEST_F(StudioEdit, ThumbnailsFillInOnceMadeAndStayAcrossEdits) {
