@@ -67,15 +67,14 @@ const std::vector<std::wstring>& FontFallback::Families() {
   families_.erase(std::unique(families_.begin(), families_.end(),
                               [](const std::wstring& a, const std::wstring& b) { return FaceKey(a) == FaceKey(b); }),
                   families_.end());
+  for (const std::wstring& family : families_) installed_.insert(FaceKey(family));
   return families_;
 }
 
 // A face not installed would be made from another, whatever its name.
 bool FontFallback::Installed(const std::wstring& face) {
-  const std::wstring key = FaceKey(face);
-  for (const std::wstring& family : Families())
-    if (FaceKey(family) == key) return true;
-  return false;
+  Families();
+  return installed_.count(FaceKey(face)) > 0;
 }
 
 const std::vector<std::wstring>& FontFallback::Candidates(const std::wstring& face) {

@@ -7,6 +7,7 @@
 #include "platform/win32/Win32.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,7 @@ class FontFallback {
   HDC dc_;
   bool enumerated_ = false;
   std::vector<std::wstring> families_;
+  std::set<std::wstring> installed_;  // the families, upper case
   std::map<std::wstring, Ranges> coverage_;                 // by face, upper case
   std::map<std::wstring, std::vector<std::wstring>> candidates_;  // by face, upper case
   std::map<std::pair<std::wstring, wchar_t>, std::wstring> chosen_;

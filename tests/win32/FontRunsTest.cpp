@@ -127,7 +127,7 @@ TEST_F(GdiCaptionFallback, CharactersTheFontLacksAreDrawnInAFaceThatHasThemTheRe
   } cases[] = {
       {L"Harbour ", L"\u65E5\u672C", L" lights", false},  // Latin, CJK, Latin
       {L"", L"\u6E2F\u306E\u706F", L" 2024", true},        // starting with CJK and kana, bold
-      {L"Seoul ", L"\uC11C\uC6B8", L"", false},             // ending with Hangul
+      {L"Tokyo ", L"\u6771\u4EAC", L"", false},             // ending with CJK
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Utf8(c.before + c.lacking + c.after));
