@@ -45,6 +45,24 @@ Coverage Crop(const Coverage& c, int left, int right) {
   return crop;
 }
 
+// The first row with ink in columns left to right.
+int InkTop(const Coverage& c, int left, int right) {
+  for (int y = 0; y < c.height; ++y)
+    for (int x = std::max(left, 0); x < std::min(right, c.width); ++x)
+      if (c.At(x, y)) return y;
+  return c.height;
+}
+
+int Ascent(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return metrics.tmAscent;
+}
+
 constexpr int kMargin = 8;  // around the measured box, where no ink may fall
 
 // The caption in white on black through the renderer, with room beyond its measured box.
@@ -154,9 +172,17 @@ TEST_F(GdiCaptionFallback, CharactersTheFontLacksAreDrawnInAFaceThatHasThemTheRe
     const Coverage run = Crop(drawn, before, before + lacking);
     ASSERT_FALSE(run.values.empty());
     EXPECT_EQ(run, Crop(Caption(text, inFace, Utf8(c.lacking)), 0, width));
-    HFONT latin = CaptionFont(L"DejaVu Sans", 22, c.bold);
+    HFONT latin = CaptionFont(L"DejaVu Sans", 22, c.bold), other = CaptionFont(face.c_str(), 22, c.bold);
     EXPECT_NE(run, Crop(GdiAlone(latin, c.lacking, width + kMargin, height + kMargin), 0, width)) << "boxes";
+    // One baseline: each part's ink stands as far above it as in its own font alone, where the
+    // baseline is the font's ascent below the top.
+    const std::wstring& latinPart = c.before.empty() ? c.after : c.before;
+    const int latinLeft = c.before.empty() ? before + lacking : 0, latinRight = c.before.empty() ? width : before;
+    EXPECT_EQ(InkTop(drawn, latinLeft, latinRight) - InkTop(drawn, before, before + lacking),
+              (InkTop(Caption(text, font, Utf8(latinPart)), 0, width) - Ascent(latin)) -
+                  (InkTop(Caption(text, inFace, Utf8(c.lacking)), 0, width) - Ascent(other)));
     DeleteObject(latin);
+    DeleteObject(other);
     // The Latin text around them is drawn as the font alone draws it.
     if (!c.before.empty()) {
       EXPECT_EQ(Crop(drawn, 0, before), Crop(Caption(text, font, Utf8(c.before)), 0, width));
