@@ -164,6 +164,7 @@ void Win32SettingsDialog::DrawName(HDC dc, const RECT& area) {
   FontRuns::Draw(dc, area.left, area.top, name, nameRuns_.LayOut(dc, font, name));
   RestoreDC(dc, saved);
 }
+
 void Win32SettingsDialog::SetAuthor(const std::string& text) { SetText(Item(IDC_AUTHOR), ProfileTextToWide(text)); }
 void Win32SettingsDialog::SetCompany(const std::string& text) { SetText(Item(IDC_COMPANY), ProfileTextToWide(text)); }
 
