@@ -1,10 +1,13 @@
 // The slide stage's frames: preparing a transition, rendering the frame for a progress, and
 // painting the window from the last frame.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/ScopedFlag.h"
+#include "stage/ScreenInvariant.h"
 #include "stage/SlideStage.h"
 
 namespace morvale {
@@ -134,6 +137,12 @@ void TCustomSlideStage::RenderFrame() {
     throw;
   }
   if (!frame.drawn) return;
+  if constexpr (kCheckStageInvariants) {
+    if (const auto fault = FindScreenFault(ScreenBitmap_, *old, *target, ScreenChanged_)) {
+      std::fprintf(stderr, "stage: after a frame of style %d at %d, %s\n", int(Style_), Progress_, fault->c_str());
+      std::abort();
+    }
+  }
   if (frame.touched && windowUpToDate && !OnAfterNewFrame) {
     PaintOnlyArea_ = Intersect(Intersect(invalid, frame.touched->Bounds()), ScreenBitmap_.Bounds());
     InvalidateArea(PaintOnlyArea_);

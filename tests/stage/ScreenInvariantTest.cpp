@@ -1,0 +1,56 @@
+// The check the stage makes after each frame in debug builds: it finds a stale pixel and nothing
+// else.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "stage/ScreenInvariant.h"
+#include "support/PixelMasks.h"
+
+namespace morvale {
+namespace {
+
+using testing::SolidBitmap;
+
+constexpr int kW = 20, kH = 10;
+
+void Put(Bitmap& b, int x, int y, std::uint8_t value) { std::memset(b.Row(y) + 3 * x, value, 3); }
+
+TEST(ScreenInvariant, FindsTheFirstPixelThatIsNeitherWhereTheFrameSaysNot) {
+  const Bitmap old = SolidBitmap(kW, kH, 0x000000), target = SolidBitmap(kW, kH, 0xFFFFFF);
+  struct Case {
+    const char* what;
+    Rect bounds;
+    bool withRegion;
+    int x, y;              // the pixel the screen holds of the target, or -1 for none
+    const char* expected;  // nullptr: no fault
+  };
+  const Case cases[] = {
+      {"the old picture, nothing changed", {}, false, -1, 0, nullptr},
+      {"a change inside the bounds", {5, 2, 10, 6}, false, 7, 3, nullptr},
+      {"a change outside them", {5, 2, 10, 6}, false, 12, 3, "the screen's pixel 12,3 is not the old picture's"},
+      {"a change on a row the bounds miss", {5, 2, 10, 6}, false, 7, 8, "the screen's pixel 7,8 is not the old picture's"},
+      {"the region's pixel", {5, 2, 10, 6}, true, 6, 3, "the screen's pixel 7,3 is not the target picture's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap screen = old;
+    if (c.x >= 0) Put(screen, c.x, c.y, 0xFF);
+    ChangedArea changed;
+    changed.bounds = c.bounds;
+    // The region: two pixels, of which the screen holds at most the one at (6, 3).
+    if (c.withRegion) changed.region = Region::FromRect(6, 3, 8, 4);
+    const auto fault = FindScreenFault(screen, old, target, changed);
+    if (c.expected) {
+      ASSERT_TRUE(fault.has_value());
+      EXPECT_EQ(*fault, c.expected);
+    } else {
+      EXPECT_FALSE(fault.has_value()) << *fault;
+    }
+  }
+  // Bitmaps of another size claim nothing.
+  EXPECT_FALSE(FindScreenFault(SolidBitmap(kW, kH, 0x123456), SolidBitmap(kW + 1, kH, 0), target, {}));
+}
+
+}  // namespace
+}  // namespace morvale
