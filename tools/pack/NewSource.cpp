@@ -122,7 +122,7 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   s.Key("CustomizeSettingDlg", "UsingBannerLink", options.website.empty() ? "0" : "1");
   if (!preview.empty()) {
     s.Section("CustomizePreviewDlg");
-    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, preview));
+    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, Utf8Path(preview)));
   }
   s.Section("Picture");
   s.Key("Picture", "ImageCount", std::to_string(pictures.size()));
