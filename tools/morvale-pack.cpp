@@ -42,7 +42,7 @@ const char* kHelp = R"(Usage:
   morvale-pack --help
 )"
 #ifdef _WIN32
-                    R"(  morvale-pack FOLDER [--console]
+                    R"(  morvale-pack FOLDER... [--console]
 )"
 #endif
                     R"(
@@ -87,9 +87,10 @@ extract  Unpacks the manifest (screensaversetup.ini) and every stored file into 
                     R"(FOLDER   What a folder dropped on morvale-pack.exe in Explorer does: beside FOLDER, new writes
          FOLDER.ini (unless it is there: then it is used as it stands) and build makes
          FOLDER.scr from it onto morvalesaver.scr beside morvale-pack.exe, leaving out pictures
-         that do not decode. What was made, or every problem with what to do, comes in a
-         message box, or with --console on the console; the exit code is 1 when no screen saver
-         was made, and then nothing written stays.
+         that do not decode; the same for each folder of several dropped at once. What was
+         made, or every problem with what to do, comes in a message box, or with --console on
+         the console; the exit code is 1 when a screen saver could not be made, and then
+         nothing written for it stays.
 )"
 #endif
     ;
@@ -240,21 +241,38 @@ int Extract(const std::vector<std::string>& args) {
 }
 
 #ifdef _WIN32
-// A folder dropped on morvale-pack.exe in Explorer (the only argument): whoever dropped it sees no
-// console, so the report comes in a message box; --console prints it instead, for scripts.
-bool IsDroppedFolder(const std::vector<std::string>& args) {
-  if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1] != "--console")) return false;
-  std::error_code ec;
-  return fs::is_directory(Utf8Path(args[0]), ec);
+// What Explorer passes when folders are dropped on morvale-pack.exe: their paths and nothing else
+// (--console after them, for scripts). A command word is never taken for one.
+bool IsDrop(const std::vector<std::string>& args) {
+  std::size_t paths = args.size();
+  if (paths > 0 && args[paths - 1] == "--console") --paths;
+  if (paths == 0) return false;
+  for (const char* command : {"new", "build", "list", "extract", "help"})
+    if (args[0] == command) return false;
+  for (std::size_t i = 0; i < paths; ++i) {
+    std::error_code ec;
+    if (!fs::exists(Utf8Path(args[i]), ec)) return false;
+  }
+  return true;
 }
 
-int DropFolder(const std::string& folder, bool console) {
-  std::printf("morvale-pack: making a screen saver of %s\n", folder.c_str());
-  std::fflush(stdout);
-  const pack::FolderDropReport report = pack::MakeSaverBesideFolder(folder, DefaultPlayer(), SavePreview);
-  if (console) std::fputs(report.text.c_str(), report.made ? stdout : stderr);
-  else ShowDesktopMessage(report.title, report.text, !report.made);
-  return report.made ? 0 : 1;
+// A screen saver beside each folder dropped. Whoever dropped them sees no console, so the report
+// comes in a message box; --console prints it instead.
+int Drop(std::vector<std::string> paths) {
+  const bool console = paths.back() == "--console";
+  if (console) paths.pop_back();
+  pack::FolderDropReport all{true, "", ""};
+  for (const std::string& folder : paths) {
+    std::printf("morvale-pack: making a screen saver of %s\n", folder.c_str());
+    std::fflush(stdout);
+    const pack::FolderDropReport report = pack::MakeSaverBesideFolder(folder, DefaultPlayer(), SavePreview);
+    all.text += (all.text.empty() ? "" : "\n") + report.text;
+    if (all.title.empty() || (all.made && !report.made)) all.title = report.title;
+    all.made = all.made && report.made;
+  }
+  if (console) std::fputs(all.text.c_str(), all.made ? stdout : stderr);
+  else ShowDesktopMessage(all.title, all.text, !all.made);
+  return all.made ? 0 : 1;
 }
 #endif
 
@@ -263,7 +281,7 @@ int DropFolder(const std::string& folder, bool console) {
 int main(int argc, char** argv) {
   std::vector<std::string> args = ProgramArguments(argc, argv);
 #ifdef _WIN32
-  if (IsDroppedFolder(args)) return DropFolder(args[0], args.size() == 2);
+  if (IsDrop(args)) return Drop(args);
 #endif
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kHelp, args.empty() ? stderr : stdout);

@@ -184,6 +184,12 @@ TEST_F(WindowsPack, AFolderDroppedOnItBecomesAScreenSaverBesideIt) {
       << empty.output;
   EXPECT_NE(empty.output.find("What to do: put the pictures in the folder"), std::string::npos) << empty.output;
   EXPECT_EQ(BesideTheHoliday(), before);
+
+  // A picture dropped instead of its folder.
+  const Run picture = Pack({WinePath(holiday + "/Море 1.jpg"), "--console"});
+  EXPECT_EQ(picture.exitCode, 1) << picture.output;
+  EXPECT_NE(picture.output.find("Море 1.jpg is not a folder."), std::string::npos) << picture.output;
+  EXPECT_EQ(BesideTheHoliday(), before);
 }
 
 }  // namespace

@@ -100,34 +100,36 @@ TEST(FolderDrop, AFailureSaysWhatToDoAndLeavesNothingWritten) {
   const struct Case {
     const char* what;
     std::function<void(const Scene&)> arrange;
-    bool dropDrive;
+    enum { Folder, Drive, Picture } dropped;
     std::vector<std::string> said;
   } cases[] = {
       {"no pictures",
        [](const Scene& s) {
          for (const char* f : {"/Море 1.jpg", "/Пляж/山 2.jpg"}) RemoveFile(s.folder + f);
        },
-       false, {"No pictures in ", "What to do: put the pictures in the folder"}},
-      {"no player", [](const Scene& s) { RemoveFile(s.player); }, false,
+       Case::Folder, {"No pictures in ", "What to do: put the pictures in the folder"}},
+      {"no player", [](const Scene& s) { RemoveFile(s.player); }, Case::Folder,
        {" is missing: a screen saver is a copy of it", "What to do: put morvalesaver.scr back beside morvale-pack.exe"}},
       {"a preview in the way", [](const Scene& s) { WriteNewFile(s.Beside("-preview.png"), "someone's picture"); },
-       false, {"-preview.png is in the way", "What to do: move or rename it"}},
+       Case::Folder, {"-preview.png is in the way", "What to do: move or rename it"}},
       {"a source with errors", [](const Scene& s) { WriteNewFile(s.Beside(".ini"), "[Picture]\nImageCount=1\n[Pictures]\nFile0=gone.jpg\n"); },
-       false,
+       Case::Folder,
        {"1 error in " + name + ".ini; nothing was written:\n- " + name + ".ini:4: error: File0=gone.jpg: no such file",
         "What to do: open " + name + ".ini (with Notepad)"}},
       // new has written the source and its preview by then: they go again.
       {"a screen saver that cannot be written", [](const Scene& s) { MakeDirectories(s.Beside(".scr") + "/in the way"); },
-       false, {"What to do: check that the disk has room"}},
-      {"a whole drive", [](const Scene&) {}, true, {" is a whole drive", "What to do: drop a folder of pictures"}},
+       Case::Folder, {"What to do: check that the disk has room"}},
+      {"a whole drive", [](const Scene&) {}, Case::Drive, {" is a whole drive", "What to do: drop a folder of pictures"}},
+      {"a picture, not a folder", [](const Scene&) {}, Case::Picture, {"Море 1.jpg is not a folder.", "What to do: drop a folder"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Scene scene;
     c.arrange(scene);
     const std::vector<std::string> before = scene.BesideTheFolder();
-    const FolderDropReport report =
-        scene.Drop(c.dropDrive ? Utf8Path(scene.dir.Path()).root_path().string() : scene.folder);
+    const FolderDropReport report = scene.Drop(c.dropped == Case::Drive     ? Utf8Path(scene.dir.Path()).root_path().string()
+                                               : c.dropped == Case::Picture ? scene.folder + "/Море 1.jpg"
+                                                                            : scene.folder);
     EXPECT_FALSE(report.made);
     EXPECT_EQ(report.title, "No screen saver made");
     ExpectSaid(report, c.said);

@@ -95,6 +95,10 @@ FolderDropReport Made(const Places& p, const BuildPlan& plan, bool reused, std::
 
 FolderDropReport MakeSaverBesideFolder(const std::string& folder, const std::string& player,
                                        const std::function<void(const Bitmap&, const std::string&)>& savePreview) {
+  std::error_code ec;
+  if (!fs::is_directory(Utf8Path(folder), ec))
+    return Failed(folder, {{folder + " is not a folder.",
+                            "drop a folder of pictures: the screen saver is made of the pictures in it."}});
   const std::optional<Places> places = PlacesOf(folder);
   if (!places)
     return Failed(folder, {{folder + " is a whole drive: the screen saver goes beside the folder dropped.",
