@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHoliday = "Отпуск 夏 2024";
 
-struct Run {
+struct Outcome {
   int exitCode = -1;
   std::string output;  // stdout and stderr
 };
@@ -54,13 +54,13 @@ class WindowsPack : public ::testing::Test {
   }
 
   // morvale-pack.exe with args (paths in them already Windows paths).
-  Run Pack(const std::vector<std::string>& args) {
+  Outcome Pack(const std::vector<std::string>& args) {
     std::vector<std::string> argv{wine.loader, programDir + "/morvale-pack.exe"};
     argv.insert(argv.end(), args.begin(), args.end());
     return Execute(argv, wine.env);
   }
   // The Linux morvale-pack with args.
-  Run LinuxPack(const std::vector<std::string>& args) {
+  Outcome LinuxPack(const std::vector<std::string>& args) {
     std::vector<std::string> argv{std::string(MORVALE_BIN_DIR) + "/morvale-pack"};
     argv.insert(argv.end(), args.begin(), args.end());
     return Execute(argv, {});
@@ -68,8 +68,8 @@ class WindowsPack : public ::testing::Test {
   // The Linux morvale-pack's screen saver of source, onto the player the Windows one took.
   Bytes LinuxSaver(const std::string& source) {
     const std::string out = dir / "linux.scr";
-    const Run linux = LinuxPack({"build", source, out, "--player", programDir + "/morvalesaver.scr"});
-    EXPECT_EQ(linux.exitCode, 0) << linux.output;
+    const Outcome built = LinuxPack({"build", source, out, "--player", programDir + "/morvalesaver.scr"});
+    EXPECT_EQ(built.exitCode, 0) << built.output;
     return ReadFileBytes(out);
   }
   std::vector<std::string> BesideTheHoliday() const {
@@ -86,9 +86,9 @@ class WindowsPack : public ::testing::Test {
   const std::string holiday = pictures + "/" + kHoliday;
 
  private:
-  Run Execute(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+  Outcome Execute(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
     const std::string log = dir / ("run" + std::to_string(++runs_) + ".log");
-    Run run;
+    Outcome run;
     {
       ChildProcess process(argv, env, log);
       run.exitCode = process.WaitForExit(120s);
@@ -101,12 +101,12 @@ class WindowsPack : public ::testing::Test {
 
 TEST_F(WindowsPack, NewAndBuildTakeAnyNameAndMakeWhatTheLinuxToolMakes) {
   const std::string source = pictures + "/Отпуск.ini";
-  const Run made = Pack({"new", WinePath(holiday), WinePath(source), "--captions"});
+  const Outcome made = Pack({"new", WinePath(holiday), WinePath(source), "--captions"});
   ASSERT_EQ(made.exitCode, 0) << made.output;
   EXPECT_NE(made.output.find("3 pictures"), std::string::npos) << made.output;
   EXPECT_NE(made.output.find("список покупок.txt: not a picture"), std::string::npos) << made.output;
   const std::string text = ReadFileText(source);
-  for (const std::string& line : {"ScreensaverName=" + std::string(kHoliday) + "\r\n",
+  for (const std::string& line : std::vector<std::string>{"ScreensaverName=" + std::string(kHoliday) + "\r\n",
                                   "File0=" + std::string(kHoliday) + "/Море 1.jpg\r\n", "File0Caption=Море 1\r\n",
                                   "File2=" + std::string(kHoliday) + "/Пляж/山 2.jpg\r\n",
                                   std::string("PreviewImage=Отпуск-preview.png\r\n")})
@@ -119,7 +119,7 @@ TEST_F(WindowsPack, NewAndBuildTakeAnyNameAndMakeWhatTheLinuxToolMakes) {
 
   // The player by default: morvalesaver.scr beside morvale-pack.exe.
   const std::string saver = pictures + "/Отпуск.scr";
-  const Run built = Pack({"build", WinePath(source), WinePath(saver)});
+  const Outcome built = Pack({"build", WinePath(source), WinePath(saver)});
   ASSERT_EQ(built.exitCode, 0) << built.output;
   const Bytes windows = ReadFileBytes(saver);
   ASSERT_GT(windows.size(), fs::file_size(programDir + "/morvalesaver.scr"));
@@ -131,13 +131,13 @@ TEST_F(WindowsPack, ListAndExtractGiveBackWhatTheLinuxToolGivesBack) {
   ASSERT_EQ(Pack({"new", WinePath(holiday), WinePath(source)}).exitCode, 0);
   ASSERT_EQ(Pack({"build", WinePath(source), WinePath(saver)}).exitCode, 0);
 
-  const Run listed = Pack({"list", WinePath(saver)});
+  const Outcome listed = Pack({"list", WinePath(saver)});
   ASSERT_EQ(listed.exitCode, 0) << listed.output;
   EXPECT_NE(listed.output.find("Name: " + std::string(kHoliday)), std::string::npos) << listed.output;
   EXPECT_NE(listed.output.find("Pictures: 3"), std::string::npos) << listed.output;
 
   const std::string windowsDir = dir / "Распаковано 夏", linuxDir = dir / "linux";
-  const Run extracted = Pack({"extract", WinePath(saver), WinePath(windowsDir)});
+  const Outcome extracted = Pack({"extract", WinePath(saver), WinePath(windowsDir)});
   ASSERT_EQ(extracted.exitCode, 0) << extracted.output;
   ASSERT_EQ(LinuxPack({"extract", saver, linuxDir}).exitCode, 0);
   std::vector<std::string> files = FilesBelow(windowsDir), linuxFiles = FilesBelow(linuxDir);
@@ -158,10 +158,10 @@ TEST_F(WindowsPack, ListAndExtractGiveBackWhatTheLinuxToolGivesBack) {
 
 TEST_F(WindowsPack, AFolderDroppedOnItBecomesAScreenSaverBesideIt) {
   const std::string name = kHoliday;
-  const Run dropped = Pack({WinePath(holiday), "--console"});
+  const Outcome dropped = Pack({WinePath(holiday), "--console"});
   ASSERT_EQ(dropped.exitCode, 0) << dropped.output;
   EXPECT_EQ(BesideTheHoliday(), (std::vector<std::string>{name, name + "-preview.png", name + ".ini", name + ".scr"}));
-  for (const std::string& said : {"Made the screen saver \"" + name + "\" of 3 pictures:\r\n" +
+  for (const std::string& said : std::vector<std::string>{"Made the screen saver \"" + name + "\" of 3 pictures:\r\n" +
                                       WinePath(pictures + "/" + name + ".scr"),
                                   std::string("список покупок.txt: not a picture"), "right-click " + name + ".scr"})
     EXPECT_NE(dropped.output.find(said), std::string::npos) << said << "\nin:\n" << dropped.output;
@@ -169,7 +169,7 @@ TEST_F(WindowsPack, AFolderDroppedOnItBecomesAScreenSaverBesideIt) {
   EXPECT_TRUE(saver == LinuxSaver(pictures + "/" + name + ".ini")) << "differs from the Linux tool's";
 
   // Dropped again: the source there is used as it stands.
-  const Run again = Pack({WinePath(holiday), "--console"});
+  const Outcome again = Pack({WinePath(holiday), "--console"});
   EXPECT_EQ(again.exitCode, 0) << again.output;
   EXPECT_NE(again.output.find("already beside the folder"), std::string::npos) << again.output;
   EXPECT_TRUE(ReadFileBytes(pictures + "/" + name + ".scr") == saver);
@@ -178,7 +178,7 @@ TEST_F(WindowsPack, AFolderDroppedOnItBecomesAScreenSaverBesideIt) {
   fs::create_directories(pictures + "/Пусто");
   WriteFileText(pictures + "/Пусто/readme.txt", "no pictures here");
   const std::vector<std::string> before = BesideTheHoliday();
-  const Run empty = Pack({WinePath(pictures + "/Пусто"), "--console"});
+  const Outcome empty = Pack({WinePath(pictures + "/Пусто"), "--console"});
   EXPECT_EQ(empty.exitCode, 1) << empty.output;
   EXPECT_NE(empty.output.find("No screen saver was made from " + WinePath(pictures + "/Пусто")), std::string::npos)
       << empty.output;
@@ -186,7 +186,7 @@ TEST_F(WindowsPack, AFolderDroppedOnItBecomesAScreenSaverBesideIt) {
   EXPECT_EQ(BesideTheHoliday(), before);
 
   // A picture dropped instead of its folder.
-  const Run picture = Pack({WinePath(holiday + "/Море 1.jpg"), "--console"});
+  const Outcome picture = Pack({WinePath(holiday + "/Море 1.jpg"), "--console"});
   EXPECT_EQ(picture.exitCode, 1) << picture.output;
   EXPECT_NE(picture.output.find("Море 1.jpg is not a folder."), std::string::npos) << picture.output;
   EXPECT_EQ(BesideTheHoliday(), before);
