@@ -64,10 +64,9 @@ new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders tha
          SOURCE.ini as NAME-preview.png. --force replaces an existing SOURCE.ini.
 build    Makes a screen saver: a copy of the player (default: the one beside morvale-pack,
          morvalesaver, on Windows morvalesaver.scr; --player BIN names another) with a package
-         appended, or with --bare the
-         package alone. SOURCE.ini is written like the test-run file: file paths where a
-         package has sizes and types (Musics/Music1.., Background/BackgroundImage,
-         Splash/SplashScreenImage, Pictures/File0.. and File0Sound..), plus
+         appended, or with --bare the package alone. SOURCE.ini is written like the test-run
+         file: file paths where a package has sizes and types (Musics/Music1..,
+         Background/BackgroundImage, Splash/SplashScreenImage, Pictures/File0.. and File0Sound..), plus
          CustomizePreviewDlg/PreviewImage, CustomizeSettingDlg/BannerFile and
          CustomizeSettingDlg/TxtFile for the preview image, banner and readme. Relative paths
          are taken from SOURCE.ini's folder. Numbered entries may have gaps: File0, File1 and
