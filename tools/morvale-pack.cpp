@@ -46,7 +46,6 @@ const char* kHelp = R"(Usage:
 )"
 #endif
                     R"(
-
 new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders that the show can
          show (JPEG, PNG, WebP, GIF, TIFF, HEIF and BMP, told by content; at most 10000), each fitted to the
          screen keeping its aspect for 6 seconds and brought in by a random transition of a
