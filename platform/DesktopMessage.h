@@ -10,4 +10,8 @@ namespace morvale {
 // person closes it. Nothing is printed after it: the program's console goes first.
 void ShowDesktopMessage(const std::string& title, const std::string& text, bool problem);
 
+// True when the program's console was opened for it alone, as Explorer opens one for a console
+// program started there: nobody reads what it prints, and the window closes as it ends.
+bool ConsoleIsOwn();
+
 }  // namespace morvale

@@ -280,6 +280,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = ProgramArguments(argc, argv);
 #ifdef _WIN32
   if (IsDrop(args)) return Drop(args);
+  // Started from Explorer with nothing dropped on it: the help would flash by in a console.
+  if (args.empty() && ConsoleIsOwn()) {
+    ShowDesktopMessage("morvale-pack",
+                       "To make a screen saver, drag a folder of pictures onto morvale-pack.exe: FOLDER.ini "
+                       "and FOLDER.scr appear beside the folder.\n\nThe commands (new, build, list, "
+                       "extract) are for a command prompt: morvale-pack.exe --help lists them.",
+                       false);
+    return 2;
+  }
 #endif
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kHelp, args.empty() ? stderr : stdout);

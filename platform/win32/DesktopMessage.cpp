@@ -1,4 +1,4 @@
-// The message box for a folder dropped on morvale-pack.exe.
+// The message box for a folder dropped on morvale-pack.exe, and whether anyone reads its console.
 #include "platform/win32/Win32.h"
 
 #include "platform/DesktopMessage.h"
@@ -12,6 +12,12 @@ void ShowDesktopMessage(const std::string& title, const std::string& text, bool 
   FreeConsole();
   MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(title).c_str(),
               MB_OK | MB_SETFOREGROUND | (problem ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+
+bool ConsoleIsOwn() {
+  // From a command prompt the console is shared with the prompt; Wine gives 0 (no console).
+  DWORD processes[2];
+  return GetConsoleProcessList(processes, 2) == 1;
 }
 
 }  // namespace morvale
