@@ -8,6 +8,7 @@
 
 #include "package/Manifest.h"
 #include "platform/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "raster/Picture.h"
 #include "raster/PictureFormats.h"
 #include "authoring/ManifestWriter.h"
@@ -56,7 +57,7 @@ Named Fixed(const ProfileText& source, const char* section, const char* key) {
 class Planner {
  public:
   Planner(const std::string& sourceDir, const BuildOptions& options, BuildPlan& plan)
-      : base_(sourceDir), options_(options), plan_(plan) {}
+      : base_(Utf8Path(sourceDir)), options_(options), plan_(plan) {}
 
   // Checks the file `named` names and, when it may be stored, records it and its size and type
   // under sizeKey and typeKey (no typeKey: the readme, which has none). False: left out.
@@ -64,7 +65,8 @@ class Planner {
              const std::string& typeKey, Decode decode) {
     const std::string what = named.key + "=" + named.path;
     if (named.path.empty()) return Error(named.line, named.key + " names no file");
-    const fs::path p = fs::path(named.path).is_absolute() ? fs::path(named.path) : base_ / named.path;
+    const fs::path written = Utf8Path(named.path);
+    const fs::path p = written.is_absolute() ? written : base_ / written;
     std::error_code ec;
     if (!fs::is_regular_file(p, ec)) return Error(named.line, what + ": no such file (" + p.string() + ")");
     const std::uintmax_t size = fs::file_size(p, ec);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "raster/decoders/ExifOrientation.h"
 #include "authoring/NaturalOrder.h"
 #include "authoring/PictureCheck.h"
@@ -51,9 +52,10 @@ void Walk(const fs::path& dir, bool subfolders, std::vector<fs::path>& files, st
 
 std::vector<fs::path> WalkFolder(const std::string& dir, bool subfolders, std::vector<std::string>& notes) {
   std::error_code ec;
-  if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir + " is not a folder");
+  const fs::path folder = Utf8Path(dir);
+  if (!fs::is_directory(folder, ec)) throw std::runtime_error(dir + " is not a folder");
   std::vector<fs::path> files;
-  Walk(dir, subfolders, files, notes);
+  Walk(folder, subfolders, files, notes);
   return files;
 }
 

@@ -29,3 +29,10 @@ target_link_options(morvalesaver PRIVATE -s)
 add_executable(morvale-render ${CMAKE_SOURCE_DIR}/tools/morvale-render.cpp)
 target_link_libraries(morvale-render PRIVATE morvale_core morvale_backends)
 target_link_options(morvale-render PRIVATE -s)
+
+# morvale-pack, a console program: new, build, list and extract as on Linux, with paths from the
+# wide command line, and a folder dropped on it in Explorer made into a screen saver beside it
+# (the player is morvalesaver.scr beside it).
+add_executable(morvale-pack ${CMAKE_SOURCE_DIR}/tools/morvale-pack.cpp ${CMAKE_SOURCE_DIR}/platform/win32/morvale-pack.rc)
+target_link_libraries(morvale-pack PRIVATE morvale_packtool morvale_core morvale_backends)
+target_link_options(morvale-pack PRIVATE -s)

@@ -1,13 +1,10 @@
 // morvale-pack: builds screen-saver packages from a source profile file, lists them and
-// unpacks them.
-#include <algorithm>
+// unpacks them; on Windows, a folder dropped on it becomes a screen saver beside the folder.
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,10 +16,16 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/ImageFile.h"
+#include "platform/ProgramArguments.h"
+#include "platform/Utf8Path.h"
 #include "authoring/BuildPlan.h"
 #include "authoring/PackageWriter.h"
+#include "tools/pack/FindingLines.h"
+#include "tools/pack/FolderDrop.h"
 #include "tools/pack/NewSource.h"
-#include "authoring/SourceCheck.h"
+#ifdef _WIN32
+#include "platform/DesktopMessage.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace morvale;
@@ -37,7 +40,12 @@ const char* kHelp = R"(Usage:
   morvale-pack list FILE
   morvale-pack extract FILE DIR
   morvale-pack --help
-
+)"
+#ifdef _WIN32
+                    R"(  morvale-pack FOLDER... [--console]
+)"
+#endif
+                    R"(
 new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders that the show can
          show (JPEG, PNG, WebP, GIF, TIFF, HEIF and BMP, told by content; at most 10000), each fitted to the
          screen keeping its aspect for 6 seconds and brought in by a random transition of a
@@ -53,11 +61,11 @@ new      Writes SOURCE.ini for every picture in PHOTO_DIR and its subfolders tha
          settings dialog's texts (the name defaults to the folder's; without --website no
          address at all). The preview image is the first picture, fitted, written beside
          SOURCE.ini as NAME-preview.png. --force replaces an existing SOURCE.ini.
-build    Makes a screen saver: a copy of the player (default: the morvalesaver program beside
-         morvale-pack; --player BIN names another) with a package appended, or with --bare the
-         package alone. SOURCE.ini is written like the test-run file: file paths where a
-         package has sizes and types (Musics/Music1.., Background/BackgroundImage,
-         Splash/SplashScreenImage, Pictures/File0.. and File0Sound..), plus
+build    Makes a screen saver: a copy of the player (default: the one beside morvale-pack,
+         morvalesaver, on Windows morvalesaver.scr; --player BIN names another) with a package
+         appended, or with --bare the package alone. SOURCE.ini is written like the test-run
+         file: file paths where a package has sizes and types (Musics/Music1..,
+         Background/BackgroundImage, Splash/SplashScreenImage, Pictures/File0.. and File0Sound..), plus
          CustomizePreviewDlg/PreviewImage, CustomizeSettingDlg/BannerFile and
          CustomizeSettingDlg/TxtFile for the preview image, banner and readme. Relative paths
          are taken from SOURCE.ini's folder. Numbered entries may have gaps: File0, File1 and
@@ -72,7 +80,18 @@ extract  Unpacks the manifest (screensaversetup.ini) and every stored file into 
          like the show's work directory; preview image, banner and readme go into
          DIR/customize. DIR must be new or empty, and not a symbolic link; after an error
          nothing written stays.
-)";
+)"
+#ifdef _WIN32
+                    R"(FOLDER   What a folder dropped on morvale-pack.exe in Explorer does: beside FOLDER, new writes
+         FOLDER.ini (unless it is there: then it is used as it stands) and build makes
+         FOLDER.scr from it onto morvalesaver.scr beside morvale-pack.exe, leaving out pictures
+         that do not decode; the same for each folder of several dropped at once. What was
+         made, or every problem with what to do, comes in a message box, or with --console on
+         the console; the exit code is 1 when a screen saver could not be made, and then
+         nothing written for it stays.
+)"
+#endif
+    ;
 
 class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -86,21 +105,22 @@ std::string ReadSourceText(const std::string& path) {
 
 // Every finding on stderr in line order; errors then stop the build before anything is written.
 void ReportFindings(const std::string& sourcePath, const pack::SourceFindings& findings) {
-  std::vector<std::pair<const pack::Finding*, const char*>> all;
-  for (const pack::Finding& f : findings.warnings) all.push_back({&f, "warning"});
-  for (const pack::Finding& f : findings.errors) all.push_back({&f, "error"});
-  std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first->line < b.first->line; });
-  for (const auto& [f, kind] : all)
-    std::fprintf(stderr, "morvale-pack: %s%s: %s: %s\n", sourcePath.c_str(),
-                 f->line > 0 ? (":" + std::to_string(f->line)).c_str() : "", kind, f->text.c_str());
-  if (const std::size_t n = findings.errors.size(); n > 0)
-    throw std::runtime_error(std::to_string(n) + (n == 1 ? " error" : " errors") + " in " + sourcePath +
-                             "; nothing was written");
+  for (const std::string& line : pack::FindingLines(sourcePath, findings))
+    std::fprintf(stderr, "morvale-pack: %s\n", line.c_str());
+  if (!findings.errors.empty()) throw std::runtime_error(pack::ErrorCountLine(sourcePath, findings));
 }
 
+// The player beside this program: on Windows the screen saver itself.
 std::string DefaultPlayer() {
-  return (fs::path(PackageFilePath("")).parent_path() / "morvalesaver").string();
+#ifdef _WIN32
+  const char* player = "morvalesaver.scr";
+#else
+  const char* player = "morvalesaver";
+#endif
+  return (Utf8Path(ProgramFilePath()).parent_path() / player).string();
 }
+
+void SavePreview(const Bitmap& preview, const std::string& path) { SaveImageFile(preview, path); }
 
 int Build(const std::vector<std::string>& args) {
   if (args.size() < 2) throw UsageError("build needs SOURCE.ini and OUT");
@@ -119,7 +139,8 @@ int Build(const std::vector<std::string>& args) {
   if (!bare && player.empty()) player = DefaultPlayer();
 
   const ProfileText profile(ReadSourceText(sourcePath));
-  const pack::BuildPlan plan = pack::PlanBuild(profile, fs::absolute(sourcePath).parent_path().string(), options);
+  const pack::BuildPlan plan =
+      pack::PlanBuild(profile, fs::absolute(Utf8Path(sourcePath)).parent_path().string(), options);
   ReportFindings(sourcePath, plan.findings);
 
   pack::WritePackage(plan, {outPath, bare ? std::string() : player});
@@ -151,7 +172,7 @@ int New(const std::vector<std::string>& args) {
     else if (args[i] == "--website" && hasValue) options.website = args[++i];
     else throw UsageError("new: unknown argument " + args[i]);
   }
-  options.savePreview = [](const Bitmap& preview, const std::string& path) { SaveImageFile(preview, path); };
+  options.savePreview = SavePreview;
   const pack::NewSourceResult r = pack::WriteNewSource(args[0], args[1], options);
   for (const std::string& note : r.notes) std::fprintf(stderr, "morvale-pack: %s\n", note.c_str());
   std::fflush(stderr);
@@ -191,16 +212,17 @@ int List(const std::vector<std::string>& args) {
 // the user's is overwritten or mixed in, and no link planted in the way redirects a file.
 void PrepareExtractDirectory(const std::string& dir) {
   std::error_code ec;
-  const fs::file_status status = fs::symlink_status(dir, ec);
+  const fs::path path = Utf8Path(dir);
+  const fs::file_status status = fs::symlink_status(path, ec);
   if (status.type() == fs::file_type::not_found) {
-    fs::create_directories(dir, ec);
+    fs::create_directories(path, ec);
     if (ec) throw std::runtime_error("cannot create " + dir + ": " + ec.message());
     return;
   }
   if (ec) throw std::runtime_error("cannot look at " + dir + ": " + ec.message());
   if (fs::is_symlink(status)) throw std::runtime_error(dir + " is a symbolic link; extract into a new or empty directory");
   if (!fs::is_directory(status)) throw std::runtime_error(dir + " is not a directory");
-  if (!fs::is_empty(dir, ec) || ec)
+  if (!fs::is_empty(path, ec) || ec)
     throw std::runtime_error(dir + " is not empty; extract into a new or empty directory");
 }
 
@@ -216,10 +238,58 @@ int Extract(const std::vector<std::string>& args) {
   return 0;
 }
 
+#ifdef _WIN32
+// What Explorer passes when folders are dropped on morvale-pack.exe: their paths and nothing else
+// (--console after them, for scripts). A command word is never taken for one.
+bool IsDrop(const std::vector<std::string>& args) {
+  std::size_t paths = args.size();
+  if (paths > 0 && args[paths - 1] == "--console") --paths;
+  if (paths == 0) return false;
+  for (const char* command : {"new", "build", "list", "extract", "help"})
+    if (args[0] == command) return false;
+  for (std::size_t i = 0; i < paths; ++i) {
+    std::error_code ec;
+    if (!fs::exists(Utf8Path(args[i]), ec)) return false;
+  }
+  return true;
+}
+
+// A screen saver beside each folder dropped. Whoever dropped them sees no console, so the report
+// comes in a message box; --console prints it instead.
+int Drop(std::vector<std::string> paths) {
+  const bool console = paths.back() == "--console";
+  if (console) paths.pop_back();
+  pack::FolderDropReport all{true, "", ""};
+  for (const std::string& folder : paths) {
+    std::printf("morvale-pack: making a screen saver of %s\n", folder.c_str());
+    std::fflush(stdout);
+    const pack::FolderDropReport report = pack::MakeSaverBesideFolder(folder, DefaultPlayer(), SavePreview);
+    all.text += (all.text.empty() ? "" : "\n") + report.text;
+    if (all.title.empty() || (all.made && !report.made)) all.title = report.title;
+    all.made = all.made && report.made;
+  }
+  if (console) std::fputs(all.text.c_str(), all.made ? stdout : stderr);
+  else ShowDesktopMessage(all.title, all.text, !all.made);
+  return all.made ? 0 : 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args = ProgramArguments(argc, argv);
+#ifdef _WIN32
+  if (IsDrop(args)) return Drop(args);
+  // Started from Explorer with nothing dropped on it: the help would flash by in a console.
+  if (args.empty() && ConsoleIsOwn()) {
+    ShowDesktopMessage("morvale-pack",
+                       "To make a screen saver, drag a folder of pictures onto morvale-pack.exe: FOLDER.ini "
+                       "and FOLDER.scr appear beside the folder.\n\nThe commands (new, build, list, "
+                       "extract) are for a command prompt: morvale-pack.exe --help lists them.",
+                       false);
+    return 2;
+  }
+#endif
   if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
     std::fputs(kHelp, args.empty() ? stderr : stdout);
     return args.empty() ? 2 : 0;

@@ -4,7 +4,8 @@
 // code 0 and no work directory left; a .scr beyond 4 GiB, whose manifest and stored files lie
 // past 2^32, is read right by the settings dialog and the show (32-bit file offsets are the
 // classic fault of a 32-bit program); and morvale-render.exe's sheet of all 128 styles is the
-// x86-64 build's, byte for byte (the styles' arithmetic is the same on both).
+// x86-64 build's, byte for byte (the styles' arithmetic is the same on both), as morvale-pack.exe's
+// screen saver is the Linux morvale-pack's.
 //
 // Under emulation everything is slow (a first picture in 10 to 20 s): hence the patience.
 #include <algorithm>
@@ -85,6 +86,17 @@ TEST_F(Windows32, ASaverBeyondFourGibibytesIsReadRight) {
   auto show = StartWindowsShow(big, kEmulated, {wine.buildDir + "/morvalesaver.scr", "--package", WinePath(big), "/s"});
   ExpectScreenBecomes(linuxShot, "the Linux player's screen");
   ExpectEscapeEndsIt(std::move(show));
+}
+
+// morvale-pack.exe of the i686 build, onto the player beside it (the i686 .scr), builds what the
+// Linux morvale-pack builds from the same source onto the same player.
+TEST_F(Windows32, PackBuildsWhatTheLinuxToolBuilds) {
+  const std::string linuxSaver = BuildSaver();
+  const std::string saver = dir / "Sunset 32.scr";
+  ChildProcess pack({wine.loader, wine.buildDir + "/morvale-pack.exe", "build", WinePath(dir / "source.ini"), WinePath(saver)},
+                    wine.env, dir / "pack.log");
+  ASSERT_EQ(pack.WaitForExit(kEmulated), 0) << ReadFileText(dir / "pack.log");
+  EXPECT_TRUE(ReadFileBytes(saver) == ReadFileBytes(linuxSaver)) << "the i686 morvale-pack.exe built another file";
 }
 
 TEST_F(Windows32, EveryStylesSheetIsTheX8664Ones) {

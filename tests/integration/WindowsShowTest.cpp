@@ -213,7 +213,7 @@ TEST_F(WindowsShow, ViewerSettingsComeFromAppData) {
 }
 
 // The .scr to ship: PE32 (i686), the Windows GUI subsystem, imports from system DLLs only; its
-// morvale-render.exe beside it likewise, a console program.
+// morvale-render.exe and morvale-pack.exe beside it likewise, console programs.
 TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
   const std::string win32 = Environment("MORVALE_WIN32_DIR");
   if (win32.empty()) GTEST_SKIP() << "needs ./run windows-test";
@@ -222,7 +222,9 @@ TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
   const struct {
     const char* file;
     const char* subsystem;
-  } programs[] = {{"morvalesaver.scr", "(Windows GUI)"}, {"morvale-render.exe", "(Windows CUI)"}};
+  } programs[] = {{"morvalesaver.scr", "(Windows GUI)"},
+                  {"morvale-render.exe", "(Windows CUI)"},
+                  {"morvale-pack.exe", "(Windows CUI)"}};
   for (const auto& program : programs) {
     SCOPED_TRACE(program.file);
     const std::string path = win32 + "/" + program.file;

@@ -5,11 +5,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 #include "package/Manifest.h"
+#include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Path.h"
 #include "platform/WebAddress.h"
 #include "stage/StyleCatalogue.h"
 #include "authoring/PreviewPicture.h"
@@ -22,10 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The source text, key by key, each under its meaning from the schema.
+// The source text, key by key, each under its meaning from the schema, its lines ended as the
+// system's text files end theirs (so Notepad shows it as it is meant).
 class SourceText {
  public:
-  void Section(const std::string& name) { text_ += (text_.empty() ? "[" : "\n[") + name + "]\n"; }
+  void Section(const std::string& name) {
+    if (!text_.empty()) text_ += kTextLineEnd;
+    text_ += "[" + name + "]";
+    text_ += kTextLineEnd;
+  }
   void Key(const std::string& section, const std::string& key, const std::string& value) {
     const std::optional<KeyMatch> m = MatchKey(section, key);
     if (!m) throw std::logic_error("no schema entry for " + key);
@@ -33,9 +39,13 @@ class SourceText {
     if (const std::size_t hash = meaning.find('#'); hash != std::string::npos && m->number >= 0)
       meaning.replace(hash, 1, std::to_string(m->number));
     Comment(meaning);
-    text_ += key + "=" + FormatProfileValue(value) + "\n";
+    text_ += key + "=" + FormatProfileValue(value);
+    text_ += kTextLineEnd;
   }
-  void Comment(const std::string& line) { text_ += "; " + line + "\n"; }
+  void Comment(const std::string& line) {
+    text_ += "; " + line;
+    text_ += kTextLineEnd;
+  }
   const std::string& Text() const { return text_; }
 
  private:
@@ -51,15 +61,15 @@ std::string PathFrom(const fs::path& sourceDir, const fs::path& file) {
 }  // namespace
 
 std::string PreviewImagePath(const std::string& sourcePath) {
-  fs::path p(sourcePath);
-  return (p.parent_path() / (p.stem().string() + "-preview.png")).string();
+  const fs::path p = Utf8Path(sourcePath);
+  return (p.parent_path() / Utf8Path(p.stem().string() + "-preview.png")).string();
 }
 
 NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& sourcePath,
                                const NewSourceOptions& options) {
   std::error_code ec;
   for (const std::string& path : {sourcePath, options.savePreview ? PreviewImagePath(sourcePath) : std::string()})
-    if (!options.replace && !path.empty() && fs::exists(path, ec))
+    if (!options.replace && !path.empty() && fs::exists(Utf8Path(path), ec))
       throw std::runtime_error(path + " exists; --force replaces it");
   if (!options.website.empty() && !IsOpenableWebAddress(options.website))
     throw std::runtime_error("--website " + options.website + ": an address beginning with http:// or https://");
@@ -68,7 +78,7 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   result.notes = std::move(scan.notes);
   std::vector<FoundPicture>& pictures = scan.pictures;
   if (pictures.empty())
-    throw std::runtime_error("no pictures in " + photoDir + " that the show can show (JPEG, PNG, WebP, GIF, TIFF, HEIF or BMP)");
+    throw NoPicturesFound("no pictures in " + photoDir + " that the show can show (JPEG, PNG, WebP, GIF, TIFF, HEIF or BMP)");
   if (pictures.size() > std::size_t(kMaxImageCount)) {
     result.notes.push_back("the player shows at most " + std::to_string(kMaxImageCount) + " pictures; left out " +
                            std::to_string(pictures.size() - kMaxImageCount) + " from " +
@@ -80,14 +90,20 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   if (!options.musicDir.empty() && music.empty())
     result.notes.push_back("no music files in " + options.musicDir + " (WAV, MP3, WMA, OGG, FLAC or MIDI)");
 
-  const fs::path sourceDir = fs::absolute(sourcePath).parent_path();
-  fs::path folder = fs::absolute(photoDir).lexically_normal();
+  const fs::path sourceDir = fs::absolute(Utf8Path(sourcePath)).parent_path();
+  fs::path folder = fs::absolute(Utf8Path(photoDir)).lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
   const std::string name = options.name.empty() ? folder.filename().string() : options.name;
   std::string preview;
   if (options.savePreview) {
+    const Bitmap picture = PreviewPicture(pictures.front().path.string());
     preview = PreviewImagePath(sourcePath);
-    options.savePreview(PreviewPicture(pictures.front().path.string()), preview);
+    try {
+      options.savePreview(picture, preview);
+    } catch (...) {
+      RemoveFile(preview);
+      throw;
+    }
   }
 
   SourceText s;
@@ -106,7 +122,7 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   s.Key("CustomizeSettingDlg", "UsingBannerLink", options.website.empty() ? "0" : "1");
   if (!preview.empty()) {
     s.Section("CustomizePreviewDlg");
-    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, preview));
+    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, Utf8Path(preview)));
   }
   s.Section("Picture");
   s.Key("Picture", "ImageCount", std::to_string(pictures.size()));
@@ -150,17 +166,18 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
     for (std::size_t n = 1; n <= music.size(); ++n) s.Key("Musics", MusicKey(int(n), ""), PathFrom(sourceDir, music[n - 1]));
   }
 
+  // Whole or not at all: a ".part" file put in the source's place once written.
   const std::string part = sourcePath + ".part";
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << s.Text();
-    out.close();
-    if (!out) {
-      fs::remove(part, ec);
-      throw std::runtime_error("cannot write " + sourcePath);
-    }
+  try {
+    File out = File::Create(part, 0644);
+    out.Write(s.Text());
+    out.Close();
+    ReplaceFile(sourcePath, part);
+  } catch (...) {
+    RemoveFile(part);
+    if (!preview.empty()) RemoveFile(preview);  // a source to go with it or neither
+    throw;
   }
-  fs::rename(part, sourcePath);
   result.pictures = int(pictures.size());
   result.music = int(music.size());
   return result;

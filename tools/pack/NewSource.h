@@ -2,6 +2,7 @@
 // `morvale-pack new`: a ready source for every picture of a folder the show can show, with
 // defaults a person can then edit, each key under a one-line comment.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,14 @@ struct NewSourceResult {
 // "harbour-preview.png" beside it.
 std::string PreviewImagePath(const std::string& sourcePath);
 
-// Throws std::runtime_error when the folder holds no picture the show can show, cannot be read,
-// or the source exists and options.replace is false.
+// The folder holds no picture the show can show: the one failure a person fixes in the folder.
+class NoPicturesFound : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Throws NoPicturesFound, or std::runtime_error when the folder cannot be read, the source
+// cannot be written, or the source exists and options.replace is false. Nothing half-written
+// stays: the source appears whole or not at all.
 NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& sourcePath,
                                const NewSourceOptions& options);
 
