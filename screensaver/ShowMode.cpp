@@ -13,6 +13,7 @@
 #include "screensaver/RunModeBackend.h"
 #include "screensaver/RunModes.h"
 #include "show/ScreensaverForm.h"
+#include "show/ThreadedPictureDecoder.h"
 
 namespace morvale {
 
@@ -68,6 +69,8 @@ int RunShowMode(const CommandLine& commandLine) {
   std::unique_ptr<TextRenderer> text = CreateShowTextRenderer();
   std::unique_ptr<MediaPlayer> musicPlayer = CreateMediaPlayer(*loop);
   std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
+  // Pictures are decoded off the loop's thread, so Esc and the signals are answered meanwhile.
+  ThreadedPictureDecoder decoder(*loop);
 
   window->OnClose = [&loop] { loop->Quit(); };
   showWindow = window.get();
@@ -75,7 +78,7 @@ int RunShowMode(const CommandLine& commandLine) {
   loop->Post(passEarlyKeys);
   auto form = std::make_unique<TScreensaverForm>(ShowEnvironment{
       *loop, *window, text.get(), *musicPlayer, *soundPlayer, sources,
-      [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }});
+      [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }, &decoder});
   show = form.get();
   passEarlyKeys();
   if (endRequested) form->EndShow();
