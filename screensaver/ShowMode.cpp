@@ -1,5 +1,6 @@
 // Show mode: the loading screen, then the show window as the main window until it closes.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,10 +23,22 @@ int RunShowMode(const CommandLine& commandLine) {
   // directory goes with the show, also when the signal comes while the package is unpacked.
   bool endRequested = false;
   TScreensaverForm* show = nullptr;
-  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&] {
-    endRequested = true;
-    if (show) show->EndShow();
-  });
+  const std::string workDirectory = WorkDirectoryPath();
+  std::unique_ptr<BackendHold> signals = WatchTerminationSignals(
+      [&] {
+        endRequested = true;
+        if (show) show->EndShow();
+      },
+      [workDirectory] {
+        // The loop is held up (the toolkit, the display or the players still starting): the show
+        // ends from here, at once. Its work directory is all it would leave behind; the windows
+        // and the players go with the process.
+        try {
+          DeleteWorkDirectory(workDirectory);
+        } catch (...) {
+        }
+        std::_Exit(0);
+      });
 
   if (std::string whyNot; !InitBackend(&whyNot)) {
     std::fprintf(stderr, "morvalesaver: the show needs an X display, and %s.\n", whyNot.c_str());
@@ -58,7 +71,7 @@ int RunShowMode(const CommandLine& commandLine) {
   ShowSources sources;
   sources.PackageFile = PackageFilePath(commandLine.PackagePath);
   sources.PackageRequired = !commandLine.PackagePath.empty();
-  sources.WorkDirectory = WorkDirectoryPath();
+  sources.WorkDirectory = workDirectory;
   sources.TestRunFile = TestRunFilePath();
   sources.UserSettingsFile = UserSettingsPath(sources.PackageFile);
 
