@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -24,6 +25,8 @@
 #include "raster/Picture.h"
 #include "support/BmpWriter.h"
 #include "support/EndedProcess.h"
+#include "support/ImageFixtures.h"
+#include "support/PngWebpFixtures.h"
 #include "support/ScratchDirectory.h"
 
 // Last: it brings Xlib's macros.
@@ -331,6 +334,45 @@ TEST_F(ShowMode, TerminationSignalsInTheFirstMomentsEndTheShowCleanly) {
     EXPECT_EQ(show.WaitForExit(), 0);
     EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
   }
+}
+
+// The processor time process pid has used, in clock ticks (from /proc).
+long long CpuTicks(pid_t pid) {
+  const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stoll(field);  // utime, stime
+  return ticks;
+}
+
+// A picture whose decode takes a good part of a second: a valid 32768x4577 PNG, whose 450 MB of
+// rows must all be inflated whatever the reduction. SIGTERM while it decodes ends the show at
+// once (the decode runs off the loop's thread and is dropped). The bound is generous for a busy
+// machine; demo/measure-stop-latency measures the figure.
+TEST_F(ShowMode, ASignalWhileAHugePictureDecodesEndsTheShowAtOnce) {
+  PngLayout huge;
+  huge.width = 32768;
+  huge.height = 4577;
+  huge.compressionLevel = 1;  // quick to write; as slow to inflate
+  huge.rowsAlike = true;
+  huge.samples = [](int x, int) { return std::array<std::uint16_t, 4>{std::uint16_t(x / 256 % 2 * 200), 60, 90, 0}; };
+  const Bytes png = EncodePng(huge);
+  WriteFile(dir / "huge.png", png);
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=huge.png\n");
+  PlayerProcess show({"/s", "--package", saver}, env);
+  // The splash stands, the process idle, until the first scene's picture starts decoding.
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.CountColour({0, 0, 800, 600}, kSplash) > 0; }, 10s));
+  const long long idle = CpuTicks(show.Pid());
+  const long long tick = sysconf(_SC_CLK_TCK);
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return CpuTicks(show.Pid()) - idle >= tick / 10; }, 10s))
+      << "the decode never started";
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(show.Signal(SIGTERM));
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
 }
 
 // Without a window manager the loading screen has the keys until the show window takes the
