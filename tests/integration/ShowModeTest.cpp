@@ -548,6 +548,27 @@ TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {
 
 // A display that still gives no connection after the few tries a busy one gets: the show says
 // which display and why, and ends with 1. All four start at once; each waits out the tries.
+// The start-up tries a display that does not answer for three seconds before it gives up; a
+// termination signal meanwhile, while the loop cannot run, ends the show at once (exit code 0,
+// as every signalled end), not after the tries. The bound is generous for a busy machine.
+TEST(ShowModeWithoutDisplay, ASignalWhileTheDisplayIsTriedEndsTheShowAtOnce) {
+  ScratchDirectory dir;
+  const std::string silent = ":987";
+  if (FileExists("/tmp/.X11-unix/X987") || FileExists("/tmp/.X987-lock")) GTEST_SKIP() << silent << " is taken";
+  PlayerProcess show({"/s"}, {{"DISPLAY", silent}, {"XDG_RUNTIME_DIR", dir.Path()}, {"TMPDIR", dir.Path()}});
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  while (!TerminationSignalsHeldOrCaught(show.Pid()) && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(show.Running());
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(show.Signal(SIGTERM));
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms);
+  for (const std::string& name : DirectoryEntries(dir.Path()))
+    EXPECT_NE(name.rfind("screensavertempdirectory", 0), 0u) << name;
+}
+
 TEST(ShowModeWithoutDisplay, SaysWhichDisplayGaveNoConnectionAndWhy) {
   ScratchDirectory dir;
   // A number no test server takes, and a server that lets in only holders of its cookie.
