@@ -108,6 +108,12 @@ int RunShowMode(const CommandLine& commandLine) {
 
   loop->Run();
   teardown();
+  if (ThreadedPictureDecoder::AbandonedStillRunning() > 0) {
+    // A picture is still decoding, let go: the libraries' static objects must not be destroyed
+    // under it. Nothing is left to do.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
 

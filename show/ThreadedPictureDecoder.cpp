@@ -4,14 +4,22 @@
 #include <utility>
 
 namespace morvale {
+namespace {
+
+std::atomic<int> abandonedRunning{0};
+
+}  // namespace
 
 // One decode, shared by the decoder and its thread. Abandoned under the lock, so a thread that
 // finds it abandoned never touches the loop, which may be gone by then.
 struct ThreadedPictureDecoder::Decode {
   std::mutex mutex;
   bool abandoned = false;
+  bool running = true;  // the thread has not finished its job yet
   EventLoop* loop = nullptr;
 };
+
+int ThreadedPictureDecoder::AbandonedStillRunning() { return abandonedRunning.load(); }
 
 ThreadedPictureDecoder::~ThreadedPictureDecoder() { Abandon(); }
 
@@ -25,7 +33,11 @@ void ThreadedPictureDecoder::Start(Job job, Done done) {
     DecodedPicture result = RunDecode(job);
     job = nullptr;  // what the job held (the package, the bytes) goes now, not with the result
     std::lock_guard lock(decode->mutex);
-    if (decode->abandoned) return;
+    decode->running = false;
+    if (decode->abandoned) {
+      --abandonedRunning;
+      return;
+    }
     decode->loop->Post([this, decode, done = std::move(done), result = std::move(result)]() mutable {
       {
         std::lock_guard lock(decode->mutex);
@@ -44,6 +56,7 @@ void ThreadedPictureDecoder::Start(Job job, Done done) {
 void ThreadedPictureDecoder::Abandon() {
   if (running_) {
     std::lock_guard lock(running_->mutex);
+    if (!running_->abandoned && running_->running) ++abandonedRunning;
     running_->abandoned = true;
   }
   running_.reset();

@@ -3,6 +3,7 @@
 // abandoned (the show ends, or the decoder goes) is let go: its thread runs on, detached, to
 // the end of the decode, then drops the picture; it holds only what its job captured and its
 // share of the decoder's state, never the decoder, the show or the loop.
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -22,6 +23,11 @@ class ThreadedPictureDecoder final : public PictureDecoder {
   void Start(Job job, Done done) override;
   void Abandon() override;
   bool Busy() const override { return busy_; }
+
+  // Decodes let go that are still running, in the whole process. Static objects of the
+  // libraries may be destroyed under them as the process ends normally: an ending program with
+  // any left ends at once instead (std::_Exit), its teardown done.
+  static int AbandonedStillRunning();
 
  private:
   struct Decode;

@@ -100,12 +100,15 @@ TEST(ThreadedPictureDecoder, AnAbandonedDecodeIsNeitherWaitedForNorDelivered) {
       *jobEnded = true;
       return Solid(3);
     }, [&](DecodedPicture) { ++delivered; });
+    const int runningBefore = ThreadedPictureDecoder::AbandonedStillRunning();
     const auto before = std::chrono::steady_clock::now();
     if (how == How::Abandon) decoder->Abandon();
     if (how == How::NewDecode) decoder->Start([] { return Solid(5); }, [&](DecodedPicture d) { newDelivered += d.Ok; });
     if (how == How::DecoderGoes) decoder.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1s) << "it waited for the decode";
     EXPECT_FALSE(*jobEnded);
+    // Counted, so that an ending program does not destroy the libraries' statics under it.
+    EXPECT_EQ(ThreadedPictureDecoder::AbandonedStillRunning(), runningBefore + 1);
     if (decoder && how == How::Abandon) {
       EXPECT_FALSE(decoder->Busy());
     }
@@ -117,6 +120,7 @@ TEST(ThreadedPictureDecoder, AnAbandonedDecodeIsNeitherWaitedForNorDelivered) {
       loop.ProcessPendingEvents();
     }
     EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(ThreadedPictureDecoder::AbandonedStillRunning(), runningBefore);
     EXPECT_EQ(newDelivered, how == How::NewDecode ? 1 : 0);
   }
 }
