@@ -23,18 +23,17 @@ int RunShowMode(const CommandLine& commandLine) {
   // directory goes with the show, also when the signal comes while the package is unpacked.
   bool endRequested = false;
   TScreensaverForm* show = nullptr;
-  const std::string workDirectory = WorkDirectoryPath();
   std::unique_ptr<BackendHold> signals = WatchTerminationSignals(
       [&] {
         endRequested = true;
         if (show) show->EndShow();
       },
-      [workDirectory] {
+      [] {
         // The loop is held up (the toolkit, the display or the players still starting): the show
         // ends from here, at once. Its work directory is all it would leave behind; the windows
         // and the players go with the process.
         try {
-          DeleteWorkDirectory(workDirectory);
+          DeleteWorkDirectory(WorkDirectoryPath());
         } catch (...) {
         }
         std::_Exit(0);
@@ -71,7 +70,7 @@ int RunShowMode(const CommandLine& commandLine) {
   ShowSources sources;
   sources.PackageFile = PackageFilePath(commandLine.PackagePath);
   sources.PackageRequired = !commandLine.PackagePath.empty();
-  sources.WorkDirectory = workDirectory;
+  sources.WorkDirectory = WorkDirectoryPath();
   sources.TestRunFile = TestRunFilePath();
   sources.UserSettingsFile = UserSettingsPath(sources.PackageFile);
 
