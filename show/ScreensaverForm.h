@@ -94,9 +94,9 @@ class TScreensaverForm {
   void StartupCheckpoint();
   // Says once on stderr that picture c is skipped, and why; whether this was the first time.
   bool NoteSkippedPicture(int c, const std::string& reason);
-  // The same; before any picture has been shown, then tries those not tried yet, from index
-  // `from` on, and says "nothing to show" on the screen when none can be shown; then, unless it
-  // said so, the scene loop goes on.
+  // The same, then the scene loop goes on. Before any picture has been shown, the pictures not
+  // tried yet are tried first, one decode after the other from index `from` on, and when none
+  // can be shown "nothing to show" stands on the screen instead.
   void ReportSkippedPicture(int c, const std::string& reason);
   void TryUntriedPictures(int c, const std::string& reason, int from);
   // Decodes the picture at path or stored in the package, then hands the result to done on the
