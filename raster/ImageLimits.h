@@ -38,6 +38,16 @@ inline int ReductionStep(long long width, long long height, long long budget) {
 
 using ImageBytes = std::span<const std::uint8_t>;
 
+// Throws std::runtime_error when a picture of width x height, of a kind that can only be
+// decoded whole (`kind`, e.g. "run-length coded bitmap"), is above the pixel budget: refused
+// before any pixel memory is taken.
+inline void CheckWholeDecodeFits(const char* kind, long long width, long long height, const ImageLimits& limits) {
+  if (width * height <= limits.pixelBudget) return;
+  throw std::runtime_error(std::string(kind) + " too large: " + std::to_string(width) + "x" + std::to_string(height) +
+                           " pixels, over the budget of " + std::to_string(limits.pixelBudget) +
+                           " pixels, and it cannot be decoded reduced");
+}
+
 // Throws std::runtime_error when a picture of width x height may not be decoded.
 inline void CheckImageSize(long long width, long long height, const ImageLimits& limits) {
   if (width <= 0 || height <= 0)

@@ -46,7 +46,12 @@ std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long windowId);
 std::unique_ptr<TextRenderer> CreateShowTextRenderer();
 
 // Calls onSignal on the loop's thread when SIGTERM, SIGINT or SIGHUP arrives, while it lives.
-std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal);
+// When the loop does not take the signal at once (its thread is held up elsewhere, such as in
+// the toolkit's start), unanswered, if given, is called on another thread; it must end the
+// process and not return. Where the system itself waits for the loop (Windows' console events)
+// it is not called.
+std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal,
+                                                    std::function<void()> unanswered = {});
 
 // --- Configure mode ---
 

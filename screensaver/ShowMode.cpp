@@ -1,5 +1,6 @@
 // Show mode: the loading screen, then the show window as the main window until it closes.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "screensaver/RunModeBackend.h"
 #include "screensaver/RunModes.h"
 #include "show/ScreensaverForm.h"
+#include "show/ThreadedPictureDecoder.h"
 
 namespace morvale {
 
@@ -21,10 +23,21 @@ int RunShowMode(const CommandLine& commandLine) {
   // directory goes with the show, also when the signal comes while the package is unpacked.
   bool endRequested = false;
   TScreensaverForm* show = nullptr;
-  std::unique_ptr<BackendHold> signals = WatchTerminationSignals([&] {
-    endRequested = true;
-    if (show) show->EndShow();
-  });
+  std::unique_ptr<BackendHold> signals = WatchTerminationSignals(
+      [&] {
+        endRequested = true;
+        if (show) show->EndShow();
+      },
+      [] {
+        // The loop is held up (the toolkit, the display or the players still starting): the show
+        // ends from here, at once. Its work directory is all it would leave behind; the windows
+        // and the players go with the process.
+        try {
+          DeleteWorkDirectory(WorkDirectoryPath());
+        } catch (...) {
+        }
+        std::_Exit(0);
+      });
 
   if (std::string whyNot; !InitBackend(&whyNot)) {
     std::fprintf(stderr, "morvalesaver: the show needs an X display, and %s.\n", whyNot.c_str());
@@ -68,6 +81,8 @@ int RunShowMode(const CommandLine& commandLine) {
   std::unique_ptr<TextRenderer> text = CreateShowTextRenderer();
   std::unique_ptr<MediaPlayer> musicPlayer = CreateMediaPlayer(*loop);
   std::unique_ptr<MediaPlayer> soundPlayer = CreateMediaPlayer(*loop);
+  // Pictures are decoded off the loop's thread, so Esc and the signals are answered meanwhile.
+  ThreadedPictureDecoder decoder(*loop);
 
   window->OnClose = [&loop] { loop->Quit(); };
   showWindow = window.get();
@@ -75,7 +90,7 @@ int RunShowMode(const CommandLine& commandLine) {
   loop->Post(passEarlyKeys);
   auto form = std::make_unique<TScreensaverForm>(ShowEnvironment{
       *loop, *window, text.get(), *musicPlayer, *soundPlayer, sources,
-      [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }});
+      [&endRequested] { return endRequested; }, [&loadingScreen] { loadingScreen.reset(); }, &decoder});
   show = form.get();
   passEarlyKeys();
   if (endRequested) form->EndShow();
@@ -92,6 +107,12 @@ int RunShowMode(const CommandLine& commandLine) {
 
   loop->Run();
   teardown();
+  if (ThreadedPictureDecoder::AbandonedStillRunning() > 0) {
+    // A picture is still decoding, let go: the libraries' static objects must not be destroyed
+    // under it. Nothing is left to do.
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
   return 0;
 }
 

@@ -87,6 +87,7 @@ TScreensaverForm::TScreensaverForm(ShowEnvironment environment)
       sources_(std::move(environment.Sources)),
       endRequested_(std::move(environment.EndRequested)),
       loaded_(std::move(environment.Loaded)),
+      decoder_(environment.Decoder ? *environment.Decoder : inlineDecoder_),
       ScreenStage_(environment.Form, environment.Loop, environment.Text),
       ScreenTimer_(environment.Loop),
       SplashTimer_(environment.Loop) {
@@ -137,8 +138,6 @@ void TScreensaverForm::FormCreate() {
     LoadShowModel(sources_, model_, *Manifest_, [this] { StartupCheckpoint(); });
     music_ = std::make_unique<MusicPlaylist>(loop_, MusicPlayer_, MusicSettingsOf(model_));
     LoadBackground();
-    ScreenStage_.SetColor(model_.BackgroundColor);
-    SplashTimer_.SetEnabled(true);
   } catch (const StartupStopped&) {
     return;  // the show has ended already; the teardown removes what was unpacked
   } catch (const std::exception& error) {
@@ -213,20 +212,30 @@ bool TScreensaverForm::NoteSkippedPicture(int c, const std::string& reason) {
 }
 
 void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
-  if (!NoteSkippedPicture(c, reason) || pictureShown_ || model_.ImageCount <= 0) return;
+  if (NoteSkippedPicture(c, reason) && !pictureShown_ && model_.ImageCount > 0) {
+    TryUntriedPictures(c, reason, 0);
+    return;
+  }
+  if (!messageStands_) ReenableScreenTimer();
+}
+
+void TScreensaverForm::TryUntriedPictures(int c, const std::string& reason, int from) {
   // Before any picture has been shown, a failing one makes the show look at those it has not
   // tried: a random order may take long to come by each, and a show none of whose pictures can
   // be shown would stay black. A person in front of it has no stderr to read, so the show says
   // it on the screen.
-  for (int i = 0; i < model_.ImageCount; ++i) {
+  for (int i = from; i < model_.ImageCount; ++i) {
     if (std::size_t(i) < skipReported_.size() && skipReported_[std::size_t(i)]) continue;
     const PictureEntry& other = model_.Pictures[std::size_t(i)];
-    try {
-      (void)LoadShowPicture(other.PictureFile, other.StoredPicture, model_.Package.get());
-      return;
-    } catch (const std::exception& error) {
-      NoteSkippedPicture(i, error.what());
-    }
+    DecodePicture(other.PictureFile, other.StoredPicture, 0, [this, c, reason, i](DecodedPicture decoded) {
+      if (decoded.Ok) {
+        if (!messageStands_) ReenableScreenTimer();
+        return;
+      }
+      NoteSkippedPicture(i, decoded.Error);
+      TryUntriedPictures(c, reason, i + 1);
+    });
+    return;
   }
   const std::string message = "Nothing to show: none of the " + std::to_string(model_.ImageCount) +
                               (model_.ImageCount == 1 ? " picture" : " pictures") +
@@ -234,6 +243,16 @@ void TScreensaverForm::ReportSkippedPicture(int c, const std::string& reason) {
                               reason + ").";
   std::fprintf(stderr, "morvalesaver: %s\n", message.c_str());
   DrawStandingMessage(message);
+}
+
+void TScreensaverForm::DecodePicture(const std::string& path, const StoredFile& stored, long long shownPixels,
+                                     std::function<void(DecodedPicture)> done) {
+  // The job holds its own share of the package: it may run on after the show has gone.
+  decoder_.Start([path, stored, package = model_.Package, shownPixels] {
+    return LoadShowPicture(path, stored, package.get(), shownPixels);
+  }, [this, done = std::move(done)](DecodedPicture decoded) {
+    if (!closed_) done(std::move(decoded));
+  });
 }
 
 bool TScreensaverForm::PlaceSound(int c) {
@@ -249,51 +268,67 @@ bool TScreensaverForm::PlaceSound(int c) {
 }
 
 void TScreensaverForm::LoadBackground() {
-  if (model_.BackgroundMod != 2) return;
-  if (model_.StoredBackground.Size <= 0 && model_.BackgroundImage.empty()) return;
-  if (model_.StoredBackground.Size <= 0 && !FileExists(model_.BackgroundImage)) {
+  const bool none = model_.BackgroundMod != 2 ||
+                    (model_.StoredBackground.Size <= 0 && model_.BackgroundImage.empty());
+  if (!none && model_.StoredBackground.Size <= 0 && !FileExists(model_.BackgroundImage)) {
     model_.BackgroundMod = 1;
+  } else if (!none) {
+    DecodePicture(model_.BackgroundImage, model_.StoredBackground, ScreenPixels(),
+                  [this](DecodedPicture decoded) { BackgroundDecoded(std::move(decoded)); });
     return;
   }
-  try {
-    ScreenStage_.SetBgPicture(
-        LoadShowPicture(model_.BackgroundImage, model_.StoredBackground, model_.Package.get(), ScreenPixels()));
-  } catch (const std::exception& error) {
-    // The show goes on over the plain colour, as it does without the file.
-    std::fprintf(stderr, "morvalesaver: background picture skipped: %s\n", error.what());
-    model_.BackgroundMod = 1;
-    return;
-  }
-  ScreenStage_.SetBgMode(model_.BackgroundImageMode == 1 ? TBackgroundMode::bmTiled
-                                                         : TBackgroundMode::bmStretched);
+  StartSplashTimer();
 }
 
-bool TScreensaverForm::LoadSplashPicture() {
-  if (model_.StoredSplash.Size <= 0 && (model_.SplashFile.empty() || !FileExists(model_.SplashFile)))
-    return false;
-  try {
-    ScreenStage_.SetPicture(LoadShowPicture(model_.SplashFile, model_.StoredSplash, model_.Package.get(), ScreenPixels()));
-  } catch (const std::exception& error) {
-    // A splash picture that cannot be decoded counts as none, so the show still starts.
-    std::fprintf(stderr, "morvalesaver: splash picture skipped: %s\n", error.what());
-    return false;
+void TScreensaverForm::BackgroundDecoded(DecodedPicture decoded) {
+  if (decoded.Ok) {
+    ScreenStage_.SetBgPicture(std::move(decoded.Image));
+    ScreenStage_.SetBgMode(model_.BackgroundImageMode == 1 ? TBackgroundMode::bmTiled
+                                                           : TBackgroundMode::bmStretched);
+  } else {
+    // The show goes on over the plain colour, as it does without the file.
+    std::fprintf(stderr, "morvalesaver: background picture skipped: %s\n", decoded.Error.c_str());
+    model_.BackgroundMod = 1;
   }
-  return true;
+  StartSplashTimer();
+}
+
+void TScreensaverForm::StartSplashTimer() {
+  ScreenStage_.SetColor(model_.BackgroundColor);
+  SplashTimer_.SetEnabled(true);
 }
 
 void TScreensaverForm::SplashTimerTimer() {
   SplashTimer_.SetEnabled(false);
   if (closed_) return;
   LoadingOver();
-  if (LoadSplashPicture()) {
-    ScreenStage_.SetStyle(model_.SplashFadeOut ? 118 : 0);
-    ScreenStage_.SetShowCaption(false);
-    ScreenStage_.SetStretch(model_.SplashFullScreen);
-    ScreenStage_.SetStretchFine(model_.SplashFullScreen);
-    ScreenStage_.Execute();
-  } else {
+  if (model_.StoredSplash.Size <= 0 && (model_.SplashFile.empty() || !FileExists(model_.SplashFile))) {
     model_.SplashInterval = 1;
+    SplashDone();
+    return;
   }
+  DecodePicture(model_.SplashFile, model_.StoredSplash, ScreenPixels(),
+                [this](DecodedPicture decoded) { SplashDecoded(std::move(decoded)); });
+}
+
+void TScreensaverForm::SplashDecoded(DecodedPicture decoded) {
+  if (!decoded.Ok) {
+    // A splash picture that cannot be decoded counts as none, so the show still starts.
+    std::fprintf(stderr, "morvalesaver: splash picture skipped: %s\n", decoded.Error.c_str());
+    model_.SplashInterval = 1;
+    SplashDone();
+    return;
+  }
+  ScreenStage_.SetPicture(std::move(decoded.Image));
+  ScreenStage_.SetStyle(model_.SplashFadeOut ? 118 : 0);
+  ScreenStage_.SetShowCaption(false);
+  ScreenStage_.SetStretch(model_.SplashFullScreen);
+  ScreenStage_.SetStretchFine(model_.SplashFullScreen);
+  ScreenStage_.Execute();
+  SplashDone();
+}
+
+void TScreensaverForm::SplashDone() {
   if (closed_) return;
   model_.CurrentPicture = -1;
   if (music_) music_->Start(model_.SplashInterval);
@@ -337,17 +372,19 @@ void TScreensaverForm::ScreenTimerTimer() {
 
 void TScreensaverForm::BringInPicture(int c) {
   const PictureEntry& picture = model_.Pictures[std::size_t(c)];
+  DecodePicture(picture.PictureFile, picture.StoredPicture, ScreenPixels(),
+                [this, c](DecodedPicture decoded) { PictureDecoded(c, std::move(decoded)); });
+}
+
+void TScreensaverForm::PictureDecoded(int c, DecodedPicture decoded) {
   // A picture that cannot be shown (no file, a package damaged or changed since the start,
   // bytes no decoder reads) is skipped and the interval kept; stderr says why, once.
-  Picture image;
-  try {
-    image = LoadShowPicture(picture.PictureFile, picture.StoredPicture, model_.Package.get(), ScreenPixels());
-  } catch (const std::exception& error) {
-    ReportSkippedPicture(c, error.what());
-    if (!messageStands_) ReenableScreenTimer();
+  if (!decoded.Ok) {
+    ReportSkippedPicture(c, decoded.Error);
     return;
   }
-  ScreenStage_.SetPicture(std::move(image));
+  const PictureEntry& picture = model_.Pictures[std::size_t(c)];
+  ScreenStage_.SetPicture(std::move(decoded.Image));
   pictureShown_ = true;
 
   const Fitting fitting = FittingFor(picture.SizeMode);
@@ -413,6 +450,8 @@ void TScreensaverForm::FormDeactivate() { EndShow(); }
 void TScreensaverForm::EndShow() {
   if (closed_) return;
   closed_ = true;
+  // A picture being decoded is let go: the show does not wait for it.
+  decoder_.Abandon();
   ScreenStage_.Stop();
   window_.Close();
 }
@@ -432,6 +471,7 @@ void TScreensaverForm::FormDestroy() {
   MusicPlayer_.SetFileName("");
   SoundPlayer_.SetFileName("");
   ScreenStage_.Stop();
+  decoder_.Abandon();
   ScreenTimer_.SetEnabled(false);
   SplashTimer_.SetEnabled(false);
   if (soundLead_) loop_.Cancel(soundLead_);

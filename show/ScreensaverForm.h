@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "show/MusicPlaylist.h"
+#include "show/PictureDecoder.h"
 #include "show/SceneRules.h"
 #include "show/ShowModel.h"
 #include "show/ShowStartup.h"
@@ -38,6 +39,9 @@ struct ShowEnvironment {
   // Called once when start-up is over: the show begins, or its start-up error stands on the
   // window. The loading screen goes then.
   std::function<void()> Loaded;
+  // Decodes the pictures (background, splash, scenes) while the loop goes on serving input.
+  // Nothing: each is decoded at once, on the loop's thread.
+  PictureDecoder* Decoder = nullptr;
 };
 
 class TScreensaverForm {
@@ -66,8 +70,8 @@ class TScreensaverForm {
   void FormDeactivate();
   void FormDestroy();
 
-  // Ends the show: stops a running transition and closes the window. Also the way out for a
-  // signal.
+  // Ends the show: stops a running transition, drops a running decode and closes the window.
+  // Also the way out for a signal.
   void EndShow();
   bool Closed() const { return closed_; }
 
@@ -90,13 +94,26 @@ class TScreensaverForm {
   void StartupCheckpoint();
   // Says once on stderr that picture c is skipped, and why; whether this was the first time.
   bool NoteSkippedPicture(int c, const std::string& reason);
-  // The same, and "nothing to show" on the screen when no picture can be shown.
+  // The same, then the scene loop goes on. Before any picture has been shown, the pictures not
+  // tried yet are tried first, one decode after the other from index `from` on, and when none
+  // can be shown "nothing to show" stands on the screen instead.
   void ReportSkippedPicture(int c, const std::string& reason);
+  void TryUntriedPictures(int c, const std::string& reason, int from);
+  // Decodes the picture at path or stored in the package, then hands the result to done on the
+  // loop's thread, unless the show has ended by then.
+  void DecodePicture(const std::string& path, const StoredFile& stored, long long shownPixels,
+                     std::function<void(DecodedPicture)> done);
   bool PlaceSound(int c);
   void LoadingOver();
+  // Decodes the background picture, if any, then starts SplashTimer.
   void LoadBackground();
-  bool LoadSplashPicture();
+  void BackgroundDecoded(DecodedPicture decoded);
+  void StartSplashTimer();
+  void SplashDecoded(DecodedPicture decoded);
+  // The splash transition is over (or there was no splash picture): the scene loop starts.
+  void SplashDone();
   void BringInPicture(int c);
+  void PictureDecoded(int c, DecodedPicture decoded);
   void SetCaption(const PictureEntry& picture);
   void ReenableScreenTimer() { ScreenTimer_.SetEnabled(true); }
   // The pixels pictures are shown on, for their decoding budget.
@@ -110,6 +127,8 @@ class TScreensaverForm {
   ShowSources sources_;
   std::function<bool()> endRequested_;
   std::function<void()> loaded_;
+  InlinePictureDecoder inlineDecoder_;
+  PictureDecoder& decoder_;
 
   ShowModel model_;
   std::unique_ptr<morvale::Manifest> Manifest_;

@@ -115,8 +115,9 @@ std::unique_ptr<TextRenderer> CreateShowTextRenderer() {
   return std::make_unique<PangoTextRenderer>(DisplayDotsPerInch());
 }
 
-std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal) {
-  return std::make_unique<TerminationSignalWatch>(std::move(onSignal));
+std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal,
+                                                    std::function<void()> unanswered) {
+  return std::make_unique<TerminationSignalWatch>(std::move(onSignal), std::move(unanswered));
 }
 
 // --- Configure mode ---

@@ -3,14 +3,16 @@
 // show ends on them through its ordinary close path and the work directory is removed as after
 // Esc.
 //
-// Until a watch takes them the signals are held (blocked) from the first line of main on, so
-// that one coming while the toolkit starts waits for the watch instead of killing the process
-// by its default action; each watch, and the preview's own, lets them through once it is set,
-// and holds them again as it goes (the mode is over then).
-#include <glib.h>
-
+// The signals are held (blocked) from the first line of main on, in every thread, so that one
+// coming while the toolkit starts waits instead of killing the process by its default action. A
+// watch takes them on a thread of its own (sigwait) and posts each to the loop; when the loop
+// has not taken it within kUnansweredMs (the main thread is busy: the toolkit or the players
+// still starting), the watch calls the mode's unanswered handler on its own thread, which ends
+// the process leaving nothing behind. The preview takes them through its own loop
+// (Release/HoldTerminationSignals).
 #include <functional>
-#include <vector>
+#include <memory>
+#include <thread>
 
 #include "screensaver/RunModeBackend.h"
 
@@ -23,16 +25,22 @@ void ReleaseTerminationSignals();
 
 class TerminationSignalWatch final : public BackendHold {
  public:
-  explicit TerminationSignalWatch(std::function<void()> onSignal);
+  static constexpr int kUnansweredMs = 100;
+
+  // onSignal runs on the loop's thread; unanswered (may be empty: the signal then waits for the
+  // loop however long) on the watch's thread, and must not return.
+  explicit TerminationSignalWatch(std::function<void()> onSignal, std::function<void()> unanswered = {});
+  // The signals stay held: one from now on waits, and goes with the process.
   ~TerminationSignalWatch() override;
   TerminationSignalWatch(const TerminationSignalWatch&) = delete;
   TerminationSignalWatch& operator=(const TerminationSignalWatch&) = delete;
 
  private:
-  static gboolean Fire(gpointer self);
+  struct State;
+  void Watch();
 
-  std::function<void()> onSignal_;
-  std::vector<guint> sources_;
+  std::shared_ptr<State> state_;
+  std::thread thread_;
 };
 
 }  // namespace morvale

@@ -107,7 +107,9 @@ std::unique_ptr<Window> CreateEmbeddedShowWindow(unsigned long) {
   throw std::runtime_error("drawing the show into another program's window is not available on Windows");
 }
 
-std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal) {
+// The console's events come on a thread of the system's own, which waits for the loop to take
+// them and for the teardown (ConsoleControlWatch): unanswered is not needed there.
+std::unique_ptr<BackendHold> WatchTerminationSignals(std::function<void()> onSignal, std::function<void()>) {
   return std::make_unique<ConsoleControlWatch>(std::move(onSignal));
 }
 

@@ -145,9 +145,7 @@ Bitmap DecodeBmp(ImageBytes data, const ImageLimits& limits) {
   if (h.compression == kRle8 || h.compression == kRle4) {
     // Run-length codes may jump anywhere in the picture, so it is decoded whole: a small file can
     // claim a huge one, and above the budget it is refused.
-    if (step > 1)
-      throw std::runtime_error("run-length coded bitmap too large: " + std::to_string(width) + "x" +
-                               std::to_string(rows) + " pixels");
+    if (step > 1) CheckWholeDecodeFits("run-length coded bitmap", width, rows, limits);
     Bitmap image(width, int(rows));
     const std::uint8_t* codes = f.At(pixelsAt, 0);
     DecodeBmpRle(ImageBytes(codes, f.Size() - pixelsAt), h.bitsPerPixel, palette, image);

@@ -75,7 +75,11 @@ Bitmap DecodeHeif(ImageBytes data, const ImageLimits& limits) {
   heif_image_handle* primary = nullptr;
   Check(heif_context_get_primary_image_handle(context.get(), &primary));
   const std::unique_ptr<heif_image_handle, HandleReleaser> handle(primary);
-  CheckImageSize(heif_image_handle_get_width(primary), heif_image_handle_get_height(primary), limits);
+  const int fullWidth = heif_image_handle_get_width(primary), fullHeight = heif_image_handle_get_height(primary);
+  CheckImageSize(fullWidth, fullHeight, limits);
+  // libheif (1.15) decodes a picture whole, never reduced: one above the budget is refused here,
+  // from its header, before any pixel is decoded.
+  CheckWholeDecodeFits("HEIF picture", fullWidth, fullHeight, limits);
   const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
 
   const std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -24,6 +25,8 @@
 #include "raster/Picture.h"
 #include "support/BmpWriter.h"
 #include "support/EndedProcess.h"
+#include "support/ImageFixtures.h"
+#include "support/PngWebpFixtures.h"
 #include "support/ScratchDirectory.h"
 
 // Last: it brings Xlib's macros.
@@ -333,6 +336,45 @@ TEST_F(ShowMode, TerminationSignalsInTheFirstMomentsEndTheShowCleanly) {
   }
 }
 
+// The processor time process pid has used, in clock ticks (from /proc).
+long long CpuTicks(pid_t pid) {
+  const std::string stat = ReadFileText("/proc/" + std::to_string(pid) + "/stat");
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i >= 14) ticks += std::stoll(field);  // utime, stime
+  return ticks;
+}
+
+// A picture whose decode takes a good part of a second: a valid 32768x4577 PNG, whose 450 MB of
+// rows must all be inflated whatever the reduction. SIGTERM while it decodes ends the show at
+// once (the decode runs off the loop's thread and is dropped). The bound is generous for a busy
+// machine; demo/measure-stop-latency measures the figure.
+TEST_F(ShowMode, ASignalWhileAHugePictureDecodesEndsTheShowAtOnce) {
+  PngLayout huge;
+  huge.width = 32768;
+  huge.height = 4577;
+  huge.compressionLevel = 1;  // quick to write; as slow to inflate
+  huge.rowsAlike = true;
+  huge.samples = [](int x, int) { return std::array<std::uint16_t, 4>{std::uint16_t(x / 256 % 2 * 200), 60, 90, 0}; };
+  const Bytes png = EncodePng(huge);
+  WriteFile(dir / "huge.png", png);
+  const std::string saver = BuildSaver("ImageCount=1\n[Pictures]\nFile0=huge.png\n");
+  PlayerProcess show({"/s", "--package", saver}, env);
+  // The splash stands, the process idle, until the first scene's picture starts decoding.
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return screen.CountColour({0, 0, 800, 600}, kSplash) > 0; }, 10s));
+  const long long idle = CpuTicks(show.Pid());
+  const long long tick = sysconf(_SC_CLK_TCK);
+  ASSERT_TRUE(PlayerProcess::WaitUntil([&] { return CpuTicks(show.Pid()) - idle >= tick / 10; }, 10s))
+      << "the decode never started";
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(show.Signal(SIGTERM));
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 2s);
+  EXPECT_EQ(WorkDirectories(), std::vector<std::string>{});
+}
+
 // Without a window manager the loading screen has the keys until the show window takes the
 // focus, and the show window may not be there yet: Esc pressed on it ends the show the usual way,
 // with the work directory gone.
@@ -506,6 +548,27 @@ TEST_F(ShowMode, CaptionsFollowTheDisplaysDensity) {
 
 // A display that still gives no connection after the few tries a busy one gets: the show says
 // which display and why, and ends with 1. All four start at once; each waits out the tries.
+// The start-up tries a display that does not answer for three seconds before it gives up; a
+// termination signal meanwhile, while the loop cannot run, ends the show at once (exit code 0,
+// as every signalled end), not after the tries. The bound is generous for a busy machine.
+TEST(ShowModeWithoutDisplay, ASignalWhileTheDisplayIsTriedEndsTheShowAtOnce) {
+  ScratchDirectory dir;
+  const std::string silent = ":987";
+  if (FileExists("/tmp/.X11-unix/X987") || FileExists("/tmp/.X987-lock")) GTEST_SKIP() << silent << " is taken";
+  PlayerProcess show({"/s"}, {{"DISPLAY", silent}, {"XDG_RUNTIME_DIR", dir.Path()}, {"TMPDIR", dir.Path()}});
+  const auto giveUp = std::chrono::steady_clock::now() + 5s;
+  while (!TerminationSignalsHeldOrCaught(show.Pid()) && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(1ms);
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(show.Running());
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_TRUE(show.Signal(SIGTERM));
+  EXPECT_EQ(show.WaitForExit(), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, 1500ms);
+  for (const std::string& name : DirectoryEntries(dir.Path()))
+    EXPECT_NE(name.rfind("screensavertempdirectory", 0), 0u) << name;
+}
+
 TEST(ShowModeWithoutDisplay, SaysWhichDisplayGaveNoConnectionAndWhy) {
   ScratchDirectory dir;
   // A number no test server takes, and a server that lets in only holders of its cookie.

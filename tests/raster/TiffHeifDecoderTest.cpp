@@ -263,6 +263,24 @@ TEST(HeifDecoder, RefusesBadFilesWithAClearError) {
   });
 }
 
+TEST(HeifDecoder, APictureAboveThePixelBudgetIsRefusedFromItsHeader) {
+  // libheif decodes only whole pictures: above the budget the file is refused before any pixel
+  // is decoded, so a file whose image data is spoilt still says "over the budget".
+  const Bytes good = test::EncodeHeif(Gradient(64, 48));
+  Bytes spoilt = good;
+  std::fill(spoilt.end() - 100, spoilt.end(), std::uint8_t{0});
+  ImageLimits exact, under;
+  exact.pixelBudget = 64 * 48;
+  under.pixelBudget = 64 * 48 - 1;
+  EXPECT_EQ(DecodeHeif(good, exact).Width(), 64);
+  test::ExpectRefusals(DecodeHeif, {
+      {"one pixel over", good, under, "HEIF picture too large: 64x48 pixels, over the budget of 3071 pixels"},
+      {"over, with its image data spoilt", spoilt, under, "over the budget"},
+  });
+  // The show's budget: at least 32 Mi pixels, so every photo of a phone stays whole.
+  EXPECT_EQ(Picture::Decode(good, "p.heic", 1280 * 720).Width(), 64);
+}
+
 TEST(PictureDecode, TiffAndHeifByTheirExtensions) {
   test::ScratchDirectory dir;
   WritePpm(dir / "s.ppm", Gradient(kW, kH));

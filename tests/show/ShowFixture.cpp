@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "platform/FileSystem.h"
+
 namespace morvale::test {
 namespace {
 
@@ -49,7 +51,7 @@ void ShowTest::StartPackage(const std::string& path) {
 void ShowTest::Start() {
   form = std::make_unique<TScreensaverForm>(
       ShowEnvironment{loop, window, text, music, sound, sources, endRequested,
-                      [this] { ++loaded; }});
+                      [this] { ++loaded; }, decoder});
   auto& stage = form->ScreenStage();
   auto inner = stage.OnComplete;
   stage.OnComplete = [this, inner](TCustomSlideStage& s) {
@@ -57,6 +59,32 @@ void ShowTest::Start() {
       transitions.push_back({loop.NowMs(), PixelAt(s.ScreenBitmap(), 32, 24), int(s.Style())});
     if (inner) inner(s);
   };
+}
+
+std::string ShowTest::TwoPicturePackage(const std::string& manifestExtra) {
+  const std::string pic0 = ReadFileText(PictureFile(0)), pic1 = ReadFileText(PictureFile(1));
+  const std::string splash = ReadFileText(WriteSolidBmp(dir / "s.bmp", 16, 12, RGB(250, 250, 250)));
+  const std::string background = ReadFileText(WriteSolidBmp(dir / "b.bmp", 4, 4, RGB(9, 9, 9)));
+  const std::string tune = "RIFF-tune", chime = "RIFF-chime";
+  PackageBuilder package;
+  package.Store(tune);
+  package.Store(background);
+  package.Store(splash);
+  package.Store(pic0);
+  package.Store(pic1);
+  package.Store(chime);
+  const std::string manifest =
+      manifestExtra + "[Identify]\nId=build-7\n[Music]\nMusicCount=1\n[Musics]\nMusic1Size=" +
+      std::to_string(tune.size()) + "\nMusic1Type=.wav\n[Background]\nBackgroundMod=2\n"
+      "BackgroundImageMode=3\nBackgroundImageDiskSize=" + std::to_string(background.size()) +
+      "\nBackgroundImageType=.bmp\n[Splash]\nSplashDiskSize=" + std::to_string(splash.size()) +
+      "\nSplashScreenImageType=.bmp\n[Picture]\nImageCount=2\n[Pictures]\nFile0Type=.bmp\n"
+      "File0DiskSize=" + std::to_string(pic0.size()) + "\nFile1Type=.bmp\nFile1DiskSize=" +
+      std::to_string(pic1.size()) + "\nFileSound1Type=.wav\nFileSound1DiskSize=" +
+      std::to_string(chime.size()) + "\n";
+  const std::string path = dir / "saver";
+  package.Write(path, manifest);
+  return path;
 }
 
 TColor ShowTest::Centre() const { return PixelAt(window.Screen(), 32, 24); }

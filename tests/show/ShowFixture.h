@@ -53,6 +53,9 @@ class ShowTest : public ::testing::Test {
   // Starts the show on the package at path.
   void StartPackage(const std::string& path);
   void Start();
+  // A package of two pictures (the second with a sound), a splash picture, a background
+  // picture and one music file, at dir / "saver".
+  std::string TwoPicturePackage(const std::string& manifestExtra);
 
   // The colour in the middle of the window.
   TColor Centre() const;
@@ -67,6 +70,7 @@ class ShowTest : public ::testing::Test {
   TextRenderer* text = nullptr;  // captions and the start-up error are drawn with it
   int loaded = 0;                // how often the show said its start-up was over
   std::function<bool()> endRequested;  // a termination signal, as start-up sees it
+  PictureDecoder* decoder = nullptr;   // nothing: the show decodes at once
   std::unique_ptr<TScreensaverForm> form;
   std::vector<Transition> transitions;
 };

@@ -18,34 +18,6 @@ class Startup : public ShowTest {
     const std::vector<std::uint8_t> bytes = form->Model().Package->ReadStoredBytes(f.Offset, f.Size);
     return std::string(bytes.begin(), bytes.end());
   }
-
-  // A package of two pictures (the second with a sound), a splash picture, a background
-  // picture and one music file.
-  std::string TwoPicturePackage(const std::string& manifestExtra) {
-    const std::string pic0 = Bytes(PictureFile(0)), pic1 = Bytes(PictureFile(1));
-    const std::string splash = Bytes(WriteSolidBmp(dir / "s.bmp", 16, 12, RGB(250, 250, 250)));
-    const std::string background = Bytes(WriteSolidBmp(dir / "b.bmp", 4, 4, RGB(9, 9, 9)));
-    const std::string tune = "RIFF-tune", chime = "RIFF-chime";
-    PackageBuilder package;
-    package.Store(tune);
-    package.Store(background);
-    package.Store(splash);
-    package.Store(pic0);
-    package.Store(pic1);
-    package.Store(chime);
-    const std::string manifest =
-        manifestExtra + "[Identify]\nId=build-7\n[Music]\nMusicCount=1\n[Musics]\nMusic1Size=" +
-        std::to_string(tune.size()) + "\nMusic1Type=.wav\n[Background]\nBackgroundMod=2\n"
-        "BackgroundImageMode=3\nBackgroundImageDiskSize=" + std::to_string(background.size()) +
-        "\nBackgroundImageType=.bmp\n[Splash]\nSplashDiskSize=" + std::to_string(splash.size()) +
-        "\nSplashScreenImageType=.bmp\n[Picture]\nImageCount=2\n[Pictures]\nFile0Type=.bmp\n"
-        "File0DiskSize=" + std::to_string(pic0.size()) + "\nFile1Type=.bmp\nFile1DiskSize=" +
-        std::to_string(pic1.size()) + "\nFileSound1Type=.wav\nFileSound1DiskSize=" +
-        std::to_string(chime.size()) + "\n";
-    const std::string path = dir / "saver";
-    package.Write(path, manifest);
-    return path;
-  }
 };
 
 TEST_F(Startup, TestRunTakesPathsAsWrittenAndIgnoresTheViewersFile) {

@@ -67,10 +67,18 @@ Bytes EncodePng(const PngLayout& l) {
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
   if (!l.paletteAlpha.empty())
     png_set_tRNS(png, info, l.paletteAlpha.data(), int(l.paletteAlpha.size()), nullptr);
+  if (l.compressionLevel >= 0) png_set_compression_level(png, l.compressionLevel);
+  if (l.rowsAlike) png_set_filter(png, 0, PNG_FILTER_NONE);  // no search for the best filter a row
   png_write_info(png, info);
-  for (int y = 0; y < l.height; ++y) rows.push_back(PackRow(l, y));
-  for (Bytes& r : rows) pointers.push_back(r.data());
-  png_write_image(png, pointers.data());  // handles the seven passes of an interlaced file
+  if (l.interlace) {
+    for (int y = 0; y < l.height; ++y) rows.push_back(PackRow(l, y));
+    for (Bytes& r : rows) pointers.push_back(r.data());
+    png_write_image(png, pointers.data());  // handles the seven passes of an interlaced file
+  } else {
+    // Row by row, so that a huge picture costs only its compressed bytes.
+    const Bytes first = PackRow(l, 0);
+    for (int y = 0; y < l.height; ++y) png_write_row(png, l.rowsAlike ? first.data() : PackRow(l, y).data());
+  }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;

@@ -21,6 +21,8 @@ struct PngLayout {
   // The stored samples of pixel (x, y) in the file's channel order (grey[, alpha], red, green,
   // blue[, alpha], or a palette index), each below 2^bitDepth.
   std::function<std::array<std::uint16_t, 4>(int x, int y)> samples;
+  int compressionLevel = -1;  // zlib's 0 to 9; -1 libpng's default
+  bool rowsAlike = false;      // every row is row 0 (a huge picture made quickly; not interlaced)
 };
 Bytes EncodePng(const PngLayout& layout);
 
