@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "raster/decoders/AlphaOverBlack.h"
 
@@ -47,12 +48,28 @@ void Check(const heif_error& error) {
   }
 }
 
-// Stored red, green, blue (and alpha when `bytes` is 4): swapped into the bitmap's blue, green, red.
-void CopyRgb(const std::uint8_t* rgb, std::size_t stride, int bytes, Bitmap& dest) {
+// Every step-th pixel of every step-th row of the decoded picture (all of them at step 1), stored
+// red, green, blue (and alpha when `bytes` is 4), into the bitmap's blue, green, red; alpha not
+// premultiplied is composed over black.
+void CopySampled(const std::uint8_t* pixels, std::size_t stride, int bytes, bool composeAlpha, int step,
+                 Bitmap& dest) {
+  std::vector<std::uint8_t> rgba;
+  Bitmap composed;
+  if (composeAlpha) {
+    rgba.resize(4 * std::size_t(dest.Width()));
+    composed.SetSize(dest.Width(), 1);
+  }
   for (int y = 0; y < dest.Height(); ++y) {
-    const std::uint8_t* in = rgb + std::size_t(y) * stride;
+    const std::uint8_t* in = pixels + std::size_t(y) * std::size_t(step) * stride;
+    const std::size_t advance = std::size_t(bytes) * std::size_t(step);
     std::uint8_t* out = dest.Row(y);
-    for (int x = 0; x < dest.Width(); ++x, in += bytes, out += 3) out[0] = in[2], out[1] = in[1], out[2] = in[0];
+    if (composeAlpha) {
+      for (int x = 0; x < dest.Width(); ++x, in += advance) std::copy_n(in, 4, &rgba[4 * std::size_t(x)]);
+      ComposeRgbaOverBlack(rgba.data(), rgba.size(), composed);
+      std::copy_n(composed.Row(0), 3 * std::size_t(dest.Width()), out);
+      continue;
+    }
+    for (int x = 0; x < dest.Width(); ++x, in += advance, out += 3) out[0] = in[2], out[1] = in[1], out[2] = in[0];
   }
 }
 
@@ -77,9 +94,14 @@ Bitmap DecodeHeif(ImageBytes data, const ImageLimits& limits) {
   const std::unique_ptr<heif_image_handle, HandleReleaser> handle(primary);
   const int fullWidth = heif_image_handle_get_width(primary), fullHeight = heif_image_handle_get_height(primary);
   CheckImageSize(fullWidth, fullHeight, limits);
-  // libheif (1.15) decodes a picture whole, never reduced: one above the budget is refused here,
+  // libheif (1.15) decodes a picture whole, never reduced. Up to twice the budget (the 48 and 50
+  // megapixel photos of recent phones) it is decoded whole and reduced while it is copied, so
+  // only libheif's own planes hold the whole picture, for a moment; above that it is refused
   // from its header, before any pixel is decoded.
-  CheckWholeDecodeFits("HEIF picture", fullWidth, fullHeight, limits);
+  if (double(fullWidth) * fullHeight > 2.0 * double(limits.pixelBudget))
+    throw std::runtime_error("HEIF picture too large: " + std::to_string(fullWidth) + "x" + std::to_string(fullHeight) +
+                             " pixels, over twice the budget of " + std::to_string(limits.pixelBudget) +
+                             " pixels, and it cannot be decoded reduced");
   const bool alpha = heif_image_handle_has_alpha_channel(primary) != 0;
 
   const std::unique_ptr<heif_decoding_options, OptionsFreer> options(heif_decoding_options_alloc());
@@ -96,15 +118,11 @@ Bitmap DecodeHeif(ImageBytes data, const ImageLimits& limits) {
   const std::uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   if (!pixels || stride <= 0) throw std::runtime_error("the HEIF decoder returned no pixels");
 
-  Bitmap image(width, height);
-  if (!alpha) {
-    CopyRgb(pixels, std::size_t(stride), 3, image);
-  } else if (heif_image_is_premultiplied_alpha(decoded)) {
-    // Premultiplied colours are already what black behind them shows.
-    CopyRgb(pixels, std::size_t(stride), 4, image);
-  } else {
-    ComposeRgbaOverBlack(pixels, std::size_t(stride), image);
-  }
+  const int step = ReductionStep(width, height, limits.pixelBudget);
+  Bitmap image(int(ReducedSide(width, step)), int(ReducedSide(height, step)));
+  // Premultiplied colours are already what black behind them shows.
+  CopySampled(pixels, std::size_t(stride), alpha ? 4 : 3, alpha && !heif_image_is_premultiplied_alpha(decoded), step,
+              image);
   return image;
 }
 

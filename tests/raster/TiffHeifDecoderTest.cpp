@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "raster/decoders/HeifDecoder.h"
@@ -263,19 +264,31 @@ TEST(HeifDecoder, RefusesBadFilesWithAClearError) {
   });
 }
 
-TEST(HeifDecoder, APictureAboveThePixelBudgetIsRefusedFromItsHeader) {
-  // libheif decodes only whole pictures: above the budget the file is refused before any pixel
-  // is decoded, so a file whose image data is spoilt still says "over the budget".
-  const Bytes good = test::EncodeHeif(Gradient(64, 48));
+TEST(HeifDecoder, AboveThePixelBudgetReducedUpToTwiceItAndRefusedFromItsHeaderBeyond) {
+  // libheif decodes only whole pictures: up to twice the budget (a phone's 48 megapixels against
+  // the show's 32) the picture is decoded whole and reduced as it is copied; beyond, the file is
+  // refused before any pixel is decoded, so one whose image data is spoilt still says so.
+  const Bitmap gradient = Gradient(64, 48);
+  const Bytes good = test::EncodeHeif(gradient);
   Bytes spoilt = good;
   std::fill(spoilt.end() - 100, spoilt.end(), std::uint8_t{0});
-  ImageLimits exact, under;
+  ImageLimits exact, under, halfAndOne;
   exact.pixelBudget = 64 * 48;
   under.pixelBudget = 64 * 48 - 1;
-  EXPECT_EQ(DecodeHeif(good, exact).Width(), 64);
+  halfAndOne.pixelBudget = 64 * 48 / 2 - 1;
+  const Bitmap whole = DecodeHeif(good, exact);
+  EXPECT_EQ(whole.Width(), 64);
+  // One pixel over: every second pixel of every second row, as the whole decode has them.
+  const Bitmap reduced = DecodeHeif(good, under);
+  ASSERT_EQ(reduced.Width(), 32);
+  ASSERT_EQ(reduced.Height(), 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 32; ++x)
+      ASSERT_EQ(std::memcmp(reduced.Row(y) + 3 * x, whole.Row(2 * y) + 6 * x, 3), 0) << x << "," << y;
   test::ExpectRefusals(DecodeHeif, {
-      {"one pixel over", good, under, "HEIF picture too large: 64x48 pixels, over the budget of 3071 pixels"},
-      {"over, with its image data spoilt", spoilt, under, "over the budget"},
+      {"over twice the budget", good, halfAndOne,
+       "HEIF picture too large: 64x48 pixels, over twice the budget of 1535 pixels"},
+      {"over twice, with its image data spoilt", spoilt, halfAndOne, "over twice the budget"},
   });
   // The show's budget: at least 32 Mi pixels, so every photo of a phone stays whole.
   EXPECT_EQ(Picture::Decode(good, "p.heic", 1280 * 720).Width(), 64);
