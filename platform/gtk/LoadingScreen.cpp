@@ -1,18 +1,22 @@
 #include "platform/gtk/LoadingScreen.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/gtk/GtkBitmapWindow.h"
 #include "platform/gtk/ShowWindow.h"
+#include "screensaver/LoadingScreenLook.h"
 
 namespace morvale {
 namespace {
 
-constexpr const char* kLoadingText = "Loading in progress...";
-constexpr const char* kLoadingStyle =
-    "window { background-color: black; }"
-    "label { color: white; font-family: Verdana, sans-serif; font-weight: bold; font-size: 16px; }";
+namespace look = loading_screen;
+
+std::string LoadingStyle() {
+  return std::string("window { background-color: black; } label { color: white; font-family: ") + look::kFontFamily +
+         ", sans-serif; font-weight: bold; font-size: " + std::to_string(look::kFontPixels) + "px; }";
+}
 constexpr int kDrawWaitMs = 1000;
 
 }  // namespace
@@ -27,16 +31,16 @@ GtkLoadingScreen::GtkLoadingScreen(EventLoop& loop, std::function<void(int key)>
   gtk_window_set_focus_on_map(GTK_WINDOW(window_), FALSE);
 
   GtkCssProvider* css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, kLoadingStyle, -1, nullptr);
+  gtk_css_provider_load_from_data(css, LoadingStyle().c_str(), -1, nullptr);
   GtkWidget* fixed = gtk_fixed_new();
-  GtkWidget* label = gtk_label_new(kLoadingText);
+  GtkWidget* label = gtk_label_new(look::kText);
   gtk_label_set_xalign(GTK_LABEL(label), 0);
-  gtk_widget_set_size_request(label, 241, 21);
+  gtk_widget_set_size_request(label, look::kFieldWidth, look::kFieldHeight);
   for (GtkWidget* w : {window_, label})
     gtk_style_context_add_provider(gtk_widget_get_style_context(w), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-  gtk_fixed_put(GTK_FIXED(fixed), label, 24, 24);
+  gtk_fixed_put(GTK_FIXED(fixed), label, look::kFieldLeft, look::kFieldTop);
   gtk_container_add(GTK_CONTAINER(window_), fixed);
 
   CoverMonitor(GTK_WINDOW(window_), PointerMonitorGeometry());

@@ -5,12 +5,13 @@
 
 #include "platform/win32/Win32BitmapWindow.h"
 #include "platform/win32/WindowClass.h"
+#include "screensaver/LoadingScreenLook.h"
 
 namespace morvale {
 namespace {
 
 constexpr wchar_t kLoadingClass[] = L"MorvaleSaverLoading";
-constexpr wchar_t kLoadingText[] = L"Loading in progress...";
+namespace look = loading_screen;
 
 }  // namespace
 
@@ -22,16 +23,17 @@ LRESULT CALLBACK Win32LoadingScreen::WindowProc(HWND hwnd, UINT message, WPARAM 
     return 0;
   }
   if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
-  // White bold Verdana, 16 pixels high, in a 241 x 21 field at (24, 24).
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  HFONT font = CreateFontW(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Verdana");
+  HFONT font = CreateFontW(-look::kFontPixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                           look::kWideFontFamily);
   HGDIOBJ old = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));
-  RECT field{24, 24, 24 + 241, 24 + 21};
-  DrawTextW(dc, kLoadingText, -1, &field, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  RECT field{look::kFieldLeft, look::kFieldTop, look::kFieldLeft + look::kFieldWidth,
+             look::kFieldTop + look::kFieldHeight};
+  DrawTextW(dc, look::kWideText, -1, &field, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   SelectObject(dc, old);
   DeleteObject(font);
   EndPaint(hwnd, &ps);

@@ -51,10 +51,24 @@ std::string Output(const std::string& command) {
   return out;
 }
 
-class WindowsShow : public WindowsShowFixture {
+class WindowsShowOn : public WindowsShowFixture {
  protected:
-  WindowsShow() : WindowsShowFixture(WineArch::X86_64) {}
+  explicit WindowsShowOn(WineArch arch)
+      : WindowsShowFixture(arch), patience_(arch == WineArch::I686 ? 180s : 60s) {}
   void ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption);
+  // How long a start or an end may take: the i686 build runs emulated.
+  std::chrono::seconds patience_;
+};
+
+class WindowsShow : public WindowsShowOn {
+ protected:
+  WindowsShow() : WindowsShowOn(WineArch::X86_64) {}
+};
+
+// What both builds must do alike, the i686 one (to ship) run emulated through the 32-bit route.
+class WindowsShowBoth : public WindowsShowOn, public ::testing::WithParamInterface<WineArch> {
+ protected:
+  WindowsShowBoth() : WindowsShowOn(GetParam()) {}
 };
 
 TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
@@ -73,7 +87,7 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
 // Captions are drawn by the system's text engine, GDI here, so the show's screen with a caption is
 // compared with the frame of the Windows build of morvale-render, made with the same options
 // and written as PNG.
-void WindowsShow::ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption) {
+void WindowsShowOn::ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption) {
   // A host font rather than Wine's own Tahoma, which Wine also gives for unknown names: a font
   // name lost on the way would show.
   const std::string saver = BuildSaver(
@@ -94,10 +108,10 @@ void WindowsShow::ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption
                        "--font", "DejaVu Sans", "--font-size", "22", "--bold", "--italic", "--font-color",
                        "FFDC78", "--shadow", picture, picture, "-o", WinePath(expected)},
                       renderEnv, dir / "render.log");
-  ASSERT_EQ(render.WaitForExit(60s), 0) << ReadFileText(dir / "render.log");
+  ASSERT_EQ(render.WaitForExit(patience_), 0) << ReadFileText(dir / "render.log");
   const Bitmap want = LoadPictureFile(expected).Image();
 
-  auto show = StartWindowsShow(saver);
+  auto show = StartWindowsShow(saver, patience_);
   ExpectScreenBecomes(want, "morvale-render.exe's frame");
   // The caption is there: some pixels have its colour.
   int captionPixels = 0;
@@ -106,7 +120,7 @@ void WindowsShow::ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption
   EXPECT_GT(captionPixels, 100);
 
   Xdotool("key Escape");
-  EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+  EXPECT_EQ(show->WaitForExit(patience_), 0) << ReadFileText(dir / "wine.log");
 }
 
 TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
@@ -115,22 +129,22 @@ TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
 }
 
 // Characters DejaVu Sans lacks come from a face that has them, in the show as in the tool.
-TEST_F(WindowsShow, CaptionWithCharactersItsFontLacksDrawnAsTheWindowsMorvaleRenderDrawsIt) {
+TEST_P(WindowsShowBoth, CaptionWithCharactersItsFontLacksDrawnAsTheWindowsMorvaleRenderDrawsIt) {
   ExpectCaptionAsMorvaleRenderDrawsIt("Harbour \u65E5\u672C\u306E\u706F lights");
 }
 
 // A background picture no decoder reads is left out: the show plays over the background colour,
 // as the Linux player does, and says why on stderr once.
-TEST_F(WindowsShow, AnUndecodableBackgroundIsLeftOutAndThePictureComesOverTheColour) {
+TEST_P(WindowsShowBoth, AnUndecodableBackgroundIsLeftOutAndThePictureComesOverTheColour) {
   dir.Write("background.jpg", "no picture at all, though its name says JPEG");
   const std::string saver =
       BuildSaver("[Background]\nBackgroundMod=2\nBackgroundImage=background.jpg\nBackgroundImageMode=2\n");
   const Bitmap linuxShot = LinuxPlayerScreen(saver);
 
-  auto show = StartWindowsShow(saver);
+  auto show = StartWindowsShow(saver, patience_);
   ExpectScreenBecomes(linuxShot, "the Linux player's screen");
   Xdotool("key Escape");
-  EXPECT_EQ(show->WaitForExit(20s), 0);
+  EXPECT_EQ(show->WaitForExit(patience_), 0);
   const std::string log = ReadFileText(dir / "wine.log");
   const std::size_t at = log.find("background picture skipped");
   EXPECT_NE(at, std::string::npos) << log;
@@ -139,7 +153,7 @@ TEST_F(WindowsShow, AnUndecodableBackgroundIsLeftOutAndThePictureComesOverTheCol
 
 // When every picture fails, the screen says so, white on black as a start-up error stands,
 // instead of staying black; Esc ends it.
-TEST_F(WindowsShow, EveryPictureDamagedShowsNothingToShow) {
+TEST_P(WindowsShowBoth, EveryPictureDamagedShowsNothingToShow) {
   const std::string saver = BuildSaver();
   // The stored JPEG loses its first bytes: no decoder takes it any more.
   std::string bytes = ReadFileText(saver);
@@ -161,10 +175,10 @@ TEST_F(WindowsShow, EveryPictureDamagedShowsNothingToShow) {
   };
   const std::string said = "Nothing to show: none of the 1 picture of this screen saver can be shown";
   EXPECT_TRUE(ChildProcess::WaitUntil(
-      [&] { return ReadFileText(dir / "wine.log").find(said) != std::string::npos && whiteInTheCorner(); }, 60s))
+      [&] { return ReadFileText(dir / "wine.log").find(said) != std::string::npos && whiteInTheCorner(); }, patience_))
       << ReadFileText(dir / "wine.log");
   Xdotool("key Escape");
-  EXPECT_EQ(show.WaitForExit(20s), 0);
+  EXPECT_EQ(show.WaitForExit(patience_), 0);
   EXPECT_TRUE(WorkDirectories().empty());
 }
 
@@ -318,6 +332,11 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
     waitForWineToEnd();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows64, WindowsShowBoth, ::testing::Values(WineArch::X86_64),
+                         [](const auto&) { return std::string("x86_64"); });
+INSTANTIATE_TEST_SUITE_P(Windows32, WindowsShowBoth, ::testing::Values(WineArch::I686),
+                         [](const auto&) { return std::string("i686"); });
 
 }  // namespace
 }  // namespace morvale::test
