@@ -24,6 +24,7 @@
 #include "studio/Studio.h"
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
+#include "support/PixelDiff.h"
 #include "support/ScratchDirectory.h"
 
 // GDK's X11 drop context (from gdk/gdkx.h, whose X11 macros clash with GoogleTest's names).
@@ -425,11 +426,8 @@ TEST_F(StudioWindowTest, TheSaverItBuildsShowsMorvaleRendersFrame) {
   gdk_pixbuf_save(PixbufFromBitmap(shot).get(), (out / "studio-built-saver.png").c_str(), "png", nullptr, nullptr);
   ASSERT_EQ(shot.Width(), want.Width());
   ASSERT_EQ(shot.Height(), want.Height());
-  int differing = 0;
   Point first{-1, -1};
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x)
-      if (test::PixelAt(shot, x, y) != test::PixelAt(want, x, y) && differing++ == 0) first = {x, y};
+  const int differing = test::DifferingPixels(shot, want, first);
   EXPECT_EQ(differing, 0) << "the built saver's screen differs from morvale-render's frame, first at " << first.x << ","
                           << first.y;
   EXPECT_EQ(saver.Terminate(), 0);

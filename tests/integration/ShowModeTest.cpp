@@ -27,6 +27,7 @@
 #include "support/EndedProcess.h"
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
+#include "support/PixelDiff.h"
 #include "support/ScratchDirectory.h"
 
 // Last: it brings Xlib's macros.
@@ -141,11 +142,8 @@ TEST_F(ShowMode, LoadingScreenSplashFirstPictureThenEscape) {
   const Bitmap shot = screen.Shot();
   ASSERT_EQ(shot.Width(), want.Width());
   ASSERT_EQ(shot.Height(), want.Height());
-  int differing = 0;
   Point first{-1, -1};
-  for (int y = 0; y < shot.Height(); ++y)
-    for (int x = 0; x < shot.Width(); ++x)
-      if (PixelAt(shot, x, y) != PixelAt(want, x, y) && differing++ == 0) first = {x, y};
+  const int differing = DifferingPixels(shot, want, first);
   EXPECT_EQ(differing, 0) << "the first picture differs from morvale-render's frame, first at "
                           << first.x << "," << first.y << ": " << PixelAt(shot, first.x, first.y)
                           << " instead of " << PixelAt(want, first.x, first.y);

@@ -13,6 +13,7 @@
 #include "integration/PlayerProcess.h"
 #include "integration/WineRun.h"
 #include "raster/Bitmap.h"
+#include "support/PixelDiff.h"
 #include "support/ScratchDirectory.h"
 
 // Last: it brings Xlib's macros.
@@ -54,8 +55,5 @@ class WindowsShowFixture : public ::testing::Test {
   WineArch arch_;
 };
 
-// How many pixels differ between two bitmaps of one size (-1 when the sizes differ), and where
-// the first lies.
-int DifferingPixels(const Bitmap& a, const Bitmap& b, Point& first);
 
 }  // namespace morvale::test
