@@ -602,7 +602,7 @@ std::vector<pack::PackageTarget> Studio::BuildTargets() const {
   std::vector<pack::PackageTarget> targets;
   if (path_.empty()) return targets;
   const fs::path base = fs::path(path_).parent_path() / fs::path(path_).stem();
-  targets.push_back({base.string(), places_.linuxPlayer});
+  if (!places_.linuxPlayer.empty()) targets.push_back({base.string(), places_.linuxPlayer});
   if (!places_.windowsPlayer.empty()) targets.push_back({base.string() + ".scr", places_.windowsPlayer});
   return targets;
 }
@@ -610,12 +610,17 @@ std::vector<pack::PackageTarget> Studio::BuildTargets() const {
 void Studio::Build() {
   if (build_.Running()) return;
   if (!Save()) return;
-  if (places_.linuxPlayer.empty() || !FileExists(places_.linuxPlayer)) {
-    view_.ShowMessage("The player is not installed beside the Studio (" + places_.linuxPlayer +
-                      "). Install MorvaleSaver again.");
+  BuildRequest request{SourceText(), Folder(), BuildTargets()};
+  for (const pack::PackageTarget& target : request.targets)
+    if (!FileExists(target.playerPath)) {
+      view_.ShowMessage("The player is not installed beside the Studio (" + target.playerPath +
+                        "). Install MorvaleSaver again.");
+      return;
+    }
+  if (request.targets.empty()) {
+    view_.ShowMessage("No player is installed beside the Studio. Install MorvaleSaver again.");
     return;
   }
-  BuildRequest request{SourceText(), Folder(), BuildTargets()};
   view_.ShowMessage("");
   build_.Start(
       std::move(request), [this](double fraction, const std::string& text) { view_.SetBuildProgress(fraction, text); },

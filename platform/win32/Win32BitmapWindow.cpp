@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/win32/DibDraw.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowClass.h"
 
@@ -151,11 +152,8 @@ void Win32BitmapWindow::Update() {
 void Win32BitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
   const Rect cut = Cut(Cut(r, width_, height_), bitmap.Width(), bitmap.Height());
   if (cut.IsEmpty()) return;
-  // A top-down DIB of just the rows in question, so that no bottom-up arithmetic is involved.
-  const BITMAPINFO info = TopDownBitmapInfo(bitmap.Width(), cut.Height(), 24);
   HDC dc = paintDc_ ? paintDc_ : GetDC(hwnd_);
-  SetDIBitsToDevice(dc, cut.left, cut.top, DWORD(cut.Width()), DWORD(cut.Height()), cut.left, 0, 0,
-                    UINT(cut.Height()), bitmap.Row(cut.top), &info, DIB_RGB_COLORS);
+  PutBitmapArea(dc, bitmap, cut);
   if (!paintDc_) {
     ReleaseDC(hwnd_, dc);
     GdiFlush();
