@@ -93,7 +93,9 @@ Win32StudioWindow::Binding Win32StudioWindow::ShowBinding(Binding::Kind kind, co
 }
 
 void Win32StudioWindow::BuildPages() {
-  tabs_ = Control(hwnd_, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP, 0, 0, 10, 10, kTabs);
+  // Tabs of one width, room for "Problems (1000)": a label that grows is not cut.
+  tabs_ = Control(hwnd_, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_FIXEDWIDTH, 0, 0, 10, 10, kTabs);
+  SendMessageW(tabs_, TCM_SETITEMSIZE, 0, MAKELPARAM(Scaled(120), Scaled(22)));
   const wchar_t* names[kPages] = {L"Picture", L"Show", L"Problems"};
   for (int i = 0; i < kPages; ++i) {
     TCITEMW item{};

@@ -8,6 +8,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Path.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowClass.h"
 #include "platform/win32studio/FileDialogs.h"
@@ -110,7 +111,7 @@ Win32StudioWindow::Win32StudioWindow(std::string player, std::string settingsFil
                           nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw std::runtime_error("cannot create the Studio's window");
   BuildMenus();
-  messageBar_ = Control(hwnd_, L"EDIT", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, 0, 0, 10, 10,
+  messageBar_ = Control(hwnd_, L"EDIT", L"", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 10, 10,
                         kMessageBar);
   messageClose_ = Control(hwnd_, L"BUTTON", L"Dismiss", BS_PUSHBUTTON, 0, 0, 10, 10, kHideMessage);
   BuildStrip();
@@ -621,7 +622,7 @@ void Win32StudioWindow::StartPlayer(const std::string& testRunDirectory) {
 void Win32StudioWindow::Install() {
   std::string scr;
   for (const pack::PackageTarget& target : studio_->BuildTargets())
-    if (fs::path(target.outPath).extension() == ".scr") scr = target.outPath;
+    if (PathFromUtf8(target.outPath).extension() == ".scr") scr = target.outPath;
   if (scr.empty() || !FileExists(scr)) {
     ShowMessage("Build the screen saver first (Show, Build Screen Saver), then install it.");
     return;
@@ -651,7 +652,7 @@ void Win32StudioWindow::RememberSize() {
   if (!GetWindowPlacement(hwnd_, &placement)) return;
   const RECT& r = placement.rcNormalPosition;
   try {
-    MakeDirectories(fs::path(settingsFile_).parent_path().string());
+    MakeDirectories(Utf8FromPath(PathFromUtf8(settingsFile_).parent_path()));
     IniFile settings(settingsFile_);
     settings.WriteInteger("Window", "Width", r.right - r.left);
     settings.WriteInteger("Window", "Height", r.bottom - r.top);
