@@ -427,6 +427,12 @@ void Win32StudioWindow::Layout() {
   TabCtrl_AdjustRect(tabs_, FALSE, &inside);
   for (HWND page : pages_)
     SetWindowPos(page, HWND_TOP, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, 0);
+  // The problems fill their page; the strip's second column the rest of the strip.
+  MoveWindow(problems_, gap, gap, std::max(0, int(inside.right - inside.left) - 2 * gap),
+             std::max(0, int(inside.bottom - inside.top) - 2 * gap), TRUE);
+  RECT list;
+  GetClientRect(strip_, &list);
+  ListView_SetColumnWidth(strip_, 1, std::max(Scaled(80), int(list.right) - ListView_GetColumnWidth(strip_, 0)));
 }
 
 void Win32StudioWindow::ShowPage(int page) {
