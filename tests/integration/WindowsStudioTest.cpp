@@ -200,9 +200,47 @@ TEST_F(WindowsStudio, OpenAFolderChooseATransitionSaveAndBuildTheSameScrAsMorval
   EXPECT_GT(built.size(), fs::file_size(player));
   EXPECT_TRUE(built == ReadWholeFile(dir / "linux.scr")) << "the Studio's .scr differs from morvale-pack's";
 
+  // Install: the .scr in this user's program folder, made the screen saver Windows starts. (Wine
+  // has no Screen Saver settings to open.)
+  EXPECT_EQ(Ask({"menu install"}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["message"].rfind("Installed", 0) == 0; })) << State()["message"];
+  const std::string installed = wine.userDir + "/AppData/Local/Programs/MorvaleSaver/blocks.scr";
+  EXPECT_TRUE(FileExists(installed) && ReadWholeFile(installed) == built);
+  {
+    ChildProcess query({wine.loader, "reg", "query", "HKCU\\Control Panel\\Desktop", "/v", "SCRNSAVE.EXE"}, env,
+                       dir / "reg.log");
+    EXPECT_EQ(query.WaitForExit(60s), 0);
+    EXPECT_NE(ReadFileText(dir / "reg.log").find("SCR"), std::string::npos) << ReadFileText(dir / "reg.log");
+  }
+
   // Nothing changed since the save: Quit closes at once.
   EXPECT_EQ(Ask({"menu quit"}), std::vector<std::string>{"ok"});
   EXPECT_TRUE(WaitForStudioToEnd());
+}
+
+// A changed project asks before the window closes: Cancel keeps the window and the change, "No"
+// closes it without saving.
+TEST_F(WindowsStudio, AChangedProjectAsksBeforeClosing) {
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
+  EXPECT_EQ(Ask({"add-folder " + WinePath(photos), }), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
+  EXPECT_EQ(Ask({"save-as " + WinePath(dir / "kept.ini"), "choose File#SceneDuration 9"}),
+            (std::vector<std::string>{"ok", "ok"}));
+  EXPECT_EQ(State()["changed"], "1");
+  EXPECT_EQ(State()["title"], "*kept \u2014 MorvaleSaver Studio");
+
+  Ask({"menu quit"});
+  std::this_thread::sleep_for(1500ms);  // the question is on the screen
+  Screenshot("studio-save-changes.png");
+  Xdotool("key Escape");
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(State()["changed"], "1") << "Cancel keeps the window and its change";
+
+  Ask({"menu quit"});
+  std::this_thread::sleep_for(1500ms);
+  Xdotool("key n");
+  EXPECT_TRUE(WaitForStudioToEnd());
+  EXPECT_EQ(ReadFileText(dir / "kept.ini").find("SceneDuration=9"), std::string::npos) << "not saved";
 }
 
 }  // namespace
