@@ -218,9 +218,10 @@ TEST_F(WindowsStudio, OpenAFolderChooseATransitionSaveAndBuildTheSameScrAsMorval
   EXPECT_TRUE(WaitForStudioToEnd());
 }
 
-// A changed project asks before the window closes: Cancel keeps the window and the change, "No"
+// Ctrl+Z and Shift+Ctrl+Z undo and redo; a changed project asks before the window closes:
+// Cancel keeps the window and the change, "No"
 // closes it without saving.
-TEST_F(WindowsStudio, AChangedProjectAsksBeforeClosing) {
+TEST_F(WindowsStudio, EditKeysWorkAndAChangedProjectAsksBeforeClosing) {
   ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
   EXPECT_EQ(Ask({"add-folder " + WinePath(photos), }), std::vector<std::string>{"ok"});
   ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
@@ -228,6 +229,11 @@ TEST_F(WindowsStudio, AChangedProjectAsksBeforeClosing) {
             (std::vector<std::string>{"ok", "ok"}));
   EXPECT_EQ(State()["changed"], "1");
   EXPECT_EQ(State()["title"], "*kept \u2014 MorvaleSaver Studio");
+  // The keys of Edit: Ctrl+Z undoes the change, Shift+Ctrl+Z does it again.
+  Xdotool("key ctrl+z");
+  EXPECT_TRUE(WaitForState([](auto& s) { return s["changed"] == "0"; }, 10s)) << "Ctrl+Z undoes";
+  Xdotool("key ctrl+shift+z");
+  EXPECT_TRUE(WaitForState([](auto& s) { return s["changed"] == "1"; }, 10s)) << "Shift+Ctrl+Z redoes";
 
   Ask({"menu quit"});
   std::this_thread::sleep_for(1500ms);  // the question is on the screen
