@@ -219,8 +219,7 @@ TEST_F(WindowsStudio, OpenAFolderChooseATransitionSaveAndBuildTheSameScrAsMorval
 }
 
 // Ctrl+Z and Shift+Ctrl+Z undo and redo; a changed project asks before the window closes:
-// Cancel keeps the window and the change, "No"
-// closes it without saving.
+// Cancel keeps the window and the change, "No" closes it without saving.
 TEST_F(WindowsStudio, EditKeysWorkAndAChangedProjectAsksBeforeClosing) {
   ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
   EXPECT_EQ(Ask({"add-folder " + WinePath(photos), }), std::vector<std::string>{"ok"});
