@@ -3,14 +3,10 @@
 #include "platform/win32/Win32.h"
 
 #include "raster/Bitmap.h"
-#include "raster/Geometry.h"
 
 namespace morvale {
 
 // The whole bitmap stretched over target, ignoring its proportions; nothing for an empty one.
 void StretchBitmapTo(HDC dc, const Bitmap& bitmap, const RECT& target);
-
-// The area r of the bitmap put unscaled at r of the device context (r already within both).
-void PutBitmapArea(HDC dc, const Bitmap& bitmap, const Rect& r);
 
 }  // namespace morvale

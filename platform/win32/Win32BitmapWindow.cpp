@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/win32/DibDraw.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/WindowClass.h"
 
@@ -33,7 +32,7 @@ Win32BitmapWindow::Win32BitmapWindow(const WindowPlacement& placement, const std
   const RECT& f = placement.frame;
   hwnd_ = CreateWindowExW(placement.exStyle, kWindowClass, ToWide(title).c_str(),
                           placement.style | WS_CLIPCHILDREN, f.left, f.top, f.right - f.left,
-                          f.bottom - f.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                          f.bottom - f.top, placement.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw std::runtime_error("cannot create the window \"" + title + "\"");
   RECT client{};
   GetClientRect(hwnd_, &client);
@@ -47,13 +46,10 @@ Win32BitmapWindow::~Win32BitmapWindow() {
 }
 
 LRESULT CALLBACK Win32BitmapWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<Win32BitmapWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Win32BitmapWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+  auto* self = WindowOwner<Win32BitmapWindow>(hwnd, message, lParam);
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  self->hwnd_ = hwnd;
+  return self->Handle(message, wParam, lParam);
 }
 
 void Win32BitmapWindow::Deactivated() {
@@ -152,8 +148,11 @@ void Win32BitmapWindow::Update() {
 void Win32BitmapWindow::Present(const Bitmap& bitmap, const Rect& r) {
   const Rect cut = Cut(Cut(r, width_, height_), bitmap.Width(), bitmap.Height());
   if (cut.IsEmpty()) return;
+  // A top-down DIB of just the rows in question, so that no bottom-up arithmetic is involved.
+  const BITMAPINFO info = TopDownBitmapInfo(bitmap.Width(), cut.Height(), 24);
   HDC dc = paintDc_ ? paintDc_ : GetDC(hwnd_);
-  PutBitmapArea(dc, bitmap, cut);
+  SetDIBitsToDevice(dc, cut.left, cut.top, DWORD(cut.Width()), DWORD(cut.Height()), cut.left, 0, 0,
+                    UINT(cut.Height()), bitmap.Row(cut.top), &info, DIB_RGB_COLORS);
   if (!paintDc_) {
     ReleaseDC(hwnd_, dc);
     GdiFlush();

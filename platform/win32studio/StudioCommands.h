@@ -26,7 +26,6 @@ enum : int {
   kHideMessage,
   // Controls.
   kStrip = 300,
-  kPreview,
   kTabs,
   kProblems,
   kMessageBar,

@@ -41,14 +41,7 @@ LRESULT CALLBACK Win32StudioWindow::PageProc(HWND hwnd, UINT message, WPARAM wPa
 }
 
 HWND Win32StudioWindow::NewPage() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = PageProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kPageClass;
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  RegisterClassExW(&wc);
+  RegisterWindowClass(kPageClass, PageProc, true, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   return CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 10, 10, hwnd_, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
 }

@@ -79,15 +79,8 @@ HBITMAP ThumbnailBitmap(HDC screen, const Bitmap* thumbnail, int width, int heig
 
 Win32StudioWindow::Win32StudioWindow(std::string player, std::string settingsFile)
     : player_(std::move(player)), settingsFile_(std::move(settingsFile)) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = WindowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = kWindowClass;
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(IDI_STUDIO));
-  RegisterClassExW(&wc);
+  // The program's icon is resource 1 (IDI_STUDIO), as RegisterWindowClass takes it.
+  RegisterWindowClass(kWindowClass, WindowProc, true, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
   HDC screen = GetDC(nullptr);
   dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
@@ -115,7 +108,12 @@ Win32StudioWindow::Win32StudioWindow(std::string player, std::string settingsFil
                         kMessageBar);
   messageClose_ = Control(hwnd_, L"BUTTON", L"Dismiss", BS_PUSHBUTTON, 0, 0, 10, 10, kHideMessage);
   BuildStrip();
-  preview_ = std::make_unique<PreviewPaneWindow>(hwnd_, kPreview);
+  WindowPlacement pane;
+  pane.style = WS_CHILD | WS_VISIBLE;
+  pane.exStyle = WS_EX_CLIENTEDGE;
+  pane.frame = RECT{0, 0, 320, 180};
+  pane.parent = hwnd_;
+  preview_ = std::make_unique<Win32BitmapWindow>(pane, "Preview");
   BuildPages();
   progressBar_ = Control(hwnd_, PROGRESS_CLASSW, L"", 0, 0, 0, 10, 10);
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, 1000);
@@ -444,13 +442,10 @@ void Win32StudioWindow::ShowPage(int page) {
 // ---- messages ----
 
 LRESULT CALLBACK Win32StudioWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* created = static_cast<Win32StudioWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    created->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-  }
-  auto* self = reinterpret_cast<Win32StudioWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+  auto* self = WindowOwner<Win32StudioWindow>(hwnd, message, lParam);
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  self->hwnd_ = hwnd;
+  return self->Handle(message, wParam, lParam);
 }
 
 LRESULT Win32StudioWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

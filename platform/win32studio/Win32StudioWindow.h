@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32studio/PreviewPaneWindow.h"
+#include "platform/win32/Win32BitmapWindow.h"
 #include "studio/Studio.h"
 #include "studio/StudioView.h"
 
@@ -124,7 +124,7 @@ class Win32StudioWindow final : public studio::StudioView {
   HWND problems_ = nullptr;
   HWND progressBar_ = nullptr, progressText_ = nullptr, progressCancel_ = nullptr;
   HBRUSH messageBrush_ = nullptr;
-  std::unique_ptr<PreviewPaneWindow> preview_;
+  std::unique_ptr<Win32BitmapWindow> preview_;  // a child window, drawn as the show's window is
 
   std::vector<studio::PictureRow> rows_;
   std::vector<std::wstring> rowText_;      // name and detail of each row, as the list shows them
