@@ -47,7 +47,7 @@ file(WRITE ${CMAKE_BINARY_DIR}/StudioPlayer.rc "2 RCDATA \"${studio_player}\"\n"
 set_source_files_properties(${CMAKE_BINARY_DIR}/StudioPlayer.rc PROPERTIES OBJECT_DEPENDS ${studio_player})
 add_executable(MorvaleStudio WIN32 ${CMAKE_SOURCE_DIR}/tools/morvale-studio-windows.cpp
                ${CMAKE_SOURCE_DIR}/platform/win32studio/MorvaleStudio.rc ${CMAKE_BINARY_DIR}/StudioPlayer.rc)
-target_link_options(MorvaleStudio PRIVATE -municode -s)
+target_link_options(MorvaleStudio PRIVATE -s)
 target_link_libraries(MorvaleStudio PRIVATE morvale_win32studio morvale_core morvale_backends)
 if(TARGET morvalesaver AND CMAKE_SYSTEM_PROCESSOR MATCHES "i686|x86$")
   add_dependencies(MorvaleStudio morvalesaver)

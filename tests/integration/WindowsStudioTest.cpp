@@ -248,5 +248,28 @@ TEST_F(WindowsStudio, EditKeysWorkAndAChangedProjectAsksBeforeClosing) {
   EXPECT_EQ(ReadFileText(dir / "kept.ini").find("SceneDuration=9"), std::string::npos) << "not saved";
 }
 
+// Play (F5): the player the Studio carries shows the test-run file it wrote in its private play
+// folder, from the selected picture, full screen; Esc ends the show and the Studio is there again.
+TEST_F(WindowsStudio, PlayShowsTheSelectedPictureFullScreenThroughTheCarriedPlayer) {
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
+  EXPECT_EQ(Ask({"add-folder " + WinePath(photos)}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
+  const TColor studioCentre = screen.Centre();
+  EXPECT_EQ(Ask({"select 2", "choose File#TransitionMode -2", "menu play"}), (std::vector<std::string>{"ok", "ok", "ok"}));
+
+  const std::string testRun = wine.TempDirectory() + "/MorvaleSaver/studio-play/globalscreensaverini.ini";
+  ASSERT_TRUE(ChildProcess::WaitUntil([&] { return FileExists(testRun); }, 20s));
+  const std::string text = ReadFileText(testRun);
+  EXPECT_NE(text.find("File0=" + WinePath(photos + "/photo2.jpg")), std::string::npos) << text;
+  // The show covers the screen with the picture (the Studio's centre is its settings' grey).
+  EXPECT_TRUE(ChildProcess::WaitUntil([&] { return screen.Centre() != studioCentre && screen.Centre() != 0; }, 60s))
+      << "the show never came";
+  Screenshot("studio-play.png");
+  Xdotool("key Escape");
+  EXPECT_TRUE(ChildProcess::WaitUntil([&] { return screen.Centre() == studioCentre; }, 30s))
+      << "the Studio is not back after Esc";
+  EXPECT_EQ(State()["pictures"], "3");
+}
+
 }  // namespace
 }  // namespace morvale::test
