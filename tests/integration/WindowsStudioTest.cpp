@@ -250,6 +250,8 @@ TEST_F(WindowsStudio, EditKeysWorkAndAChangedProjectAsksBeforeClosing) {
 
 // Play (F5): the player the Studio carries shows the test-run file it wrote in its private play
 // folder, from the selected picture, full screen; Esc ends the show and the Studio is there again.
+// The player is the i686 one: wine64 starts it through 32-bit Wine, which ./run windows-test lets
+// run (qemu-user) before these tests.
 TEST_F(WindowsStudio, PlayShowsTheSelectedPictureFullScreenThroughTheCarriedPlayer) {
   ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
   EXPECT_EQ(Ask({"add-folder " + WinePath(photos)}), std::vector<std::string>{"ok"});
@@ -263,7 +265,7 @@ TEST_F(WindowsStudio, PlayShowsTheSelectedPictureFullScreenThroughTheCarriedPlay
   EXPECT_NE(text.find("File0=" + WinePath(photos + "/photo2.jpg")), std::string::npos) << text;
   // The show covers the screen with the picture (the Studio's centre is its settings' grey).
   EXPECT_TRUE(ChildProcess::WaitUntil([&] { return screen.Centre() != studioCentre && screen.Centre() != 0; }, 60s))
-      << "the show never came";
+      << "the show never came; the Studio says: " << State()["message"];
   Screenshot("studio-play.png");
   Xdotool("key Escape");
   EXPECT_TRUE(ChildProcess::WaitUntil([&] { return screen.Centre() == studioCentre; }, 30s))
