@@ -10,9 +10,12 @@
 //   save-as PATH         the project saved as PATH
 //   menu NAME            a menu command: new save undo redo remove play build install quit
 //   page NAME            the tab shown: Picture, Show or Problems
+//   row-rect N           the strip's row N on the screen: LEFT TOP RIGHT BOTTOM
+//   order                the strip's file names, in order, joined by ","
 //   state                "pictures N", "selected I,J", "busy 0|1", "building 0|1", "changed 0|1",
 //                        "preview STYLE PROGRESS", "preview-rect LEFT TOP RIGHT BOTTOM" (on the
-//                        screen), "title TEXT", "message TEXT" (its lines joined by " | ")
+//                        screen), "title TEXT", "tab NAME", "message TEXT" (its lines joined
+//                        by " | ")
 #include <algorithm>
 #include <sstream>
 
@@ -84,6 +87,18 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
     UpdateWindow(hwnd_);
     return "ok";
   }
+  if (verb == "row-rect") {
+    RECT r;
+    if (!ListView_GetItemRect(strip_, std::stoi(argument), &r, LVIR_BOUNDS)) return "error no row " + argument;
+    MapWindowPoints(strip_, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
+  }
+  if (verb == "order") {
+    std::string names;
+    for (const studio::PictureRow& row : rows_) names += (names.empty() ? "" : ",") + row.name;
+    return names;
+  }
   if (verb == "state") {
     std::ostringstream out;
     out << "pictures " << studio_->Content().pictures.size() << "\nselected ";
@@ -99,7 +114,8 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
     title.resize(std::size_t(GetWindowTextW(hwnd_, title.data(), int(title.size()))));
     std::string message = message_;
     for (std::size_t at; (at = message.find('\n')) != std::string::npos;) message.replace(at, 1, " | ");
-    out << "title " << ToUtf8(title) << "\nmessage " << message;
+    static const char* const tabs[kPages] = {"Picture", "Show", "Problems"};
+    out << "title " << ToUtf8(title) << "\ntab " << tabs[page_] << "\nmessage " << message;
     return out.str();
   }
   return "error unknown command " + verb;

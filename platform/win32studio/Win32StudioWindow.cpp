@@ -198,16 +198,23 @@ void Win32StudioWindow::BuildMenus() {
 
 bool Win32StudioWindow::PreTranslate(MSG& msg) {
   if (!IsWindowVisible(hwnd_) || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  const bool control = GetKeyState(VK_CONTROL) & 0x8000;
   if (msg.message == WM_KEYDOWN && msg.hwnd == strip_) {
     // Delete and Ctrl+A belong to the strip: in a text field they edit the text.
     if (msg.wParam == VK_DELETE) {
       Command(kRemove);
       return true;
     }
-    if (msg.wParam == 'A' && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    if (msg.wParam == 'A' && control) {
       Command(kSelectAll);
       return true;
     }
+  }
+  // Ctrl+Tab and Ctrl+Page Down go to the next tab, with Shift or Page Up to the one before.
+  if (msg.message == WM_KEYDOWN && control && (msg.wParam == VK_TAB || msg.wParam == VK_NEXT || msg.wParam == VK_PRIOR)) {
+    const bool back = msg.wParam == VK_PRIOR || (msg.wParam == VK_TAB && (GetKeyState(VK_SHIFT) & 0x8000));
+    ShowPage((page_ + (back ? kPages - 1 : 1)) % kPages);
+    return true;
   }
   if (TranslateAcceleratorW(hwnd_, accelerators_, &msg)) return true;
   return IsDialogMessageW(hwnd_, &msg) != FALSE;

@@ -218,16 +218,43 @@ TEST_F(WindowsStudio, OpenAFolderChooseATransitionSaveAndBuildTheSameScrAsMorval
   EXPECT_TRUE(WaitForStudioToEnd());
 }
 
-// Ctrl+Z and Shift+Ctrl+Z undo and redo; a changed project asks before the window closes:
-// Cancel keeps the window and the change, "No" closes it without saving.
-TEST_F(WindowsStudio, EditKeysWorkAndAChangedProjectAsksBeforeClosing) {
+// The strip by mouse and keys (a drag reorders, Delete removes), Ctrl+Tab, Ctrl+Z and
+// Shift+Ctrl+Z; a changed project asks before the window closes: Cancel keeps the window and
+// the change, "No" closes it without saving.
+TEST_F(WindowsStudio, StripMouseAndKeysAndAChangedProjectAsksBeforeClosing) {
   ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
   EXPECT_EQ(Ask({"add-folder " + WinePath(photos), }), std::vector<std::string>{"ok"});
   ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
-  EXPECT_EQ(Ask({"save-as " + WinePath(dir / "kept.ini"), "choose File#SceneDuration 9"}),
-            (std::vector<std::string>{"ok", "ok"}));
+  EXPECT_EQ(Ask({"save-as " + WinePath(dir / "kept.ini")}), std::vector<std::string>{"ok"});
+
+  // A picture dragged to the top of the strip moves there; Delete on the strip takes the
+  // selected one out; Ctrl+Tab goes to the next tab.
+  const auto rowTop = [&](int row) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    std::istringstream(Ask({"row-rect " + std::to_string(row)}).at(0)) >> left >> top >> right >> bottom;
+    return std::pair{(left + right) / 2, top};
+  };
+  Ask({"select 2"});
+  const auto [x, from] = rowTop(2);
+  const int to = rowTop(0).second + 4;
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(from + 20) + " mousedown 1 sleep 0.2 mousemove " +
+          std::to_string(x) + " " + std::to_string(from + 10) + " sleep 0.2 mousemove " + std::to_string(x) + " " +
+          std::to_string(to) + " sleep 0.3 mouseup 1");
+  const std::vector<std::string> dragged{"photo2.jpg,photo0.jpg,photo1.jpg"};
+  EXPECT_TRUE(ChildProcess::WaitUntil([&] { return Ask({"order"}) == dragged; }, 10s)) << "dragged to the top";
+  Xdotool("key Delete");
+  EXPECT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "2"; }, 10s)) << "Delete takes the picture out";
+  Xdotool("key ctrl+z ctrl+z");
+  EXPECT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3"; }, 10s));
+  EXPECT_EQ(Ask({"order"}), std::vector<std::string>{"photo0.jpg,photo1.jpg,photo2.jpg"}) << "both undone";
+  Xdotool("key ctrl+Tab");
+  EXPECT_TRUE(WaitForState([](auto& s) { return s["tab"] == "Show"; }, 10s)) << "Ctrl+Tab";
+  Xdotool("key ctrl+shift+Tab");
+  EXPECT_TRUE(WaitForState([](auto& s) { return s["tab"] == "Picture"; }, 10s)) << "Shift+Ctrl+Tab";
+  Ask({"choose File#SceneDuration 9"});
   EXPECT_EQ(State()["changed"], "1");
   EXPECT_EQ(State()["title"], "*kept \u2014 MorvaleSaver Studio");
+
   // The keys of Edit: Ctrl+Z undoes the change, Shift+Ctrl+Z does it again.
   Xdotool("key ctrl+z");
   EXPECT_TRUE(WaitForState([](auto& s) { return s["changed"] == "0"; }, 10s)) << "Ctrl+Z undoes";
