@@ -8,7 +8,8 @@
 //   choose KEY VALUE     the control bound to KEY (File#TransitionMode, Transition/TransitionStep,
 //                        ...) set to VALUE as the person sets it
 //   save-as PATH         the project saved as PATH
-//   menu NAME            a menu command: new save undo redo remove play build install quit
+//   menu NAME            a command: new save undo redo remove play build install quit, and
+//                        cancel (the build's Cancel button)
 //   page NAME            the tab shown: Picture, Show or Problems
 //   row-rect N           the strip's row N on the screen: LEFT TOP RIGHT BOTTOM
 //   order                the strip's file names, in order, joined by ","
@@ -71,7 +72,7 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
   if (verb == "menu") {
     static const std::pair<const char*, int> menus[] = {
         {"new", kNew},       {"save", kSave},   {"undo", kUndo},   {"redo", kRedo},       {"remove", kRemove},
-        {"play", kPlay},     {"build", kBuild}, {"install", kInstall}, {"quit", kQuit},
+        {"play", kPlay},     {"build", kBuild}, {"install", kInstall}, {"quit", kQuit},       {"cancel", kCancelBuild},
     };
     for (const auto& [name, id] : menus)
       if (argument == name) {

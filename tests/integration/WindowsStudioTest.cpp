@@ -300,5 +300,37 @@ TEST_F(WindowsStudio, PlayShowsTheSelectedPictureFullScreenThroughTheCarriedPlay
   EXPECT_EQ(State()["pictures"], "3");
 }
 
+// A long build shows its progress at the bottom with Cancel; Cancel stops it and leaves nothing
+// in the project's folder but the project and its photos.
+TEST_F(WindowsStudio, ABuildShowsItsProgressAndCancelLeavesNothing) {
+  const std::string large = dir / "large";
+  fs::create_directories(large);
+  Bitmap picture(4000, 3000);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      std::uint8_t* p = picture.Row(y) + 3 * x;
+      p[0] = std::uint8_t(x * 7 + y);
+      p[1] = std::uint8_t((x ^ y) * 3);
+      p[2] = std::uint8_t(y * 5 - x);
+    }
+  WriteFile(large + "/photo.jpg", EncodeJpeg(picture, false, 95));
+  for (int i = 0; i < 40; ++i) fs::create_hard_link(large + "/photo.jpg", large + "/IMG_" + std::to_string(100 + i) + ".jpg");
+  fs::remove(large + "/photo.jpg");
+
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
+  EXPECT_EQ(Ask({"add-folder " + WinePath(large)}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "40" && s["busy"] == "0"; }, 120s));
+  EXPECT_EQ(Ask({"save-as " + WinePath(large + "/long.ini"), "menu build"}), (std::vector<std::string>{"ok", "ok"}));
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["building"] == "1"; }, 30s));
+  Screenshot("studio-building.png");
+  EXPECT_EQ(Ask({"menu cancel"}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["building"] == "0"; }, 60s));
+  EXPECT_EQ(State()["message"], "The build was cancelled; nothing was written.");
+  std::vector<std::string> left;
+  for (const std::string& name : FilesBelow(large))
+    if (name.rfind("IMG_", 0) != 0) left.push_back(name);
+  EXPECT_EQ(left, std::vector<std::string>{"long.ini"});
+}
+
 }  // namespace
 }  // namespace morvale::test
