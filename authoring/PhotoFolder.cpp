@@ -99,8 +99,6 @@ void SortByTime(std::vector<FoundPicture>& pictures, PhotoOrder order) {
   for (Keyed& k : keyed) pictures.push_back(std::move(k.picture));
 }
 
-namespace {
-
 bool IsMusicName(const std::string& name) {
   std::string ext = FileExtension(name);
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -108,8 +106,6 @@ bool IsMusicName(const std::string& name) {
     if (ext == e) return true;
   return false;
 }
-
-}  // namespace
 
 FolderScan FindPictures(const std::string& dir, bool subfolders, PhotoOrder order) {
   FolderScan scan;

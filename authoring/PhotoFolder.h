@@ -32,6 +32,9 @@ FolderScan FindPictures(const std::string& dir, bool subfolders, PhotoOrder orde
 // times keep their order.
 void SortByTime(std::vector<FoundPicture>& pictures, PhotoOrder order);
 
+// Whether a file's name says music the show plays (WAV, MP3, WMA, OGG, FLAC or MIDI).
+bool IsMusicName(const std::string& name);
+
 // The files of dir whose names say music, in the walk order above.
 std::vector<std::filesystem::path> FindMusic(const std::string& dir, bool subfolders, std::vector<std::string>& notes);
 

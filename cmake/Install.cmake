@@ -1,5 +1,5 @@
 # What `cmake --install` puts in place (DESTDIR is honoured): the four programs in bin/ (the
-# Studio with its desktop file and icon), the
+# Studio with its desktop file and icon, and the Windows player it makes .scr files from), the
 # player also where xscreensaver looks for its modules, the man pages, xscreensaver's settings
 # file for the module, and the copyright and changelog.
 include(GNUInstallDirs)
@@ -22,6 +22,16 @@ install(FILES ${module_link} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensave
 install(FILES ${CMAKE_SOURCE_DIR}/dist/desktop/morvale-studio.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/desktop/morvale-studio.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The 32-bit Windows player, which the Studio makes .scr files from. `./run deb` cross-builds it
+# and names it here; a build without it installs none and the Studio says so.
+set(MORVALE_WINDOWS_PLAYER "" CACHE FILEPATH "The i686 morvalesaver.scr to install for the Studio (empty: none)")
+if(MORVALE_WINDOWS_PLAYER)
+  if(NOT EXISTS ${MORVALE_WINDOWS_PLAYER})
+    message(FATAL_ERROR "MORVALE_WINDOWS_PLAYER names ${MORVALE_WINDOWS_PLAYER}, which does not exist")
+  endif()
+  install(FILES ${MORVALE_WINDOWS_PLAYER} DESTINATION lib/morvalesaver RENAME morvalesaver-i686.scr)
+endif()
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/xscreensaver/morvalesaver.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)

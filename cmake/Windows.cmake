@@ -9,7 +9,7 @@ file(GLOB win32_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
 list(FILTER win32_srcs EXCLUDE REGEX "/(main|WindowsFileSystem|WideText|WindowsProgramArguments)\\.cpp$")
 add_library(morvale_win32 STATIC ${win32_srcs})
 target_include_directories(morvale_win32 PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(morvale_win32 PUBLIC morvale_platform user32 gdi32 shell32 winmm comctl32)
+target_link_libraries(morvale_win32 PUBLIC morvale_platform user32 gdi32 advapi32 shell32 winmm comctl32)
 
 add_library(morvale_backends INTERFACE)
 target_link_libraries(morvale_backends INTERFACE morvale_win32)

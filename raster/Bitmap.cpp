@@ -1,7 +1,9 @@
 #include "raster/Bitmap.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -9,8 +11,23 @@ namespace morvale {
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
 
-Bitmap::Bitmap(const Bitmap& other)
-    : width_(other.width_), height_(other.height_), stride_(other.stride_), pixels_(other.pixels_) {
+namespace {
+
+std::size_t AllocatedBytes(std::size_t stride, int height) {
+  const std::size_t bytes = stride * std::size_t(height);
+  return bytes == 0 ? 0 : bytes + Bitmap::kSpareBytes;
+}
+
+}  // namespace
+
+void Bitmap::Free::operator()(std::uint8_t* p) const { std::free(p); }
+
+Bitmap::Bitmap(const Bitmap& other) : width_(other.width_), height_(other.height_), stride_(other.stride_) {
+  if (const std::size_t bytes = AllocatedBytes(stride_, height_)) {
+    pixels_.reset(static_cast<std::uint8_t*>(std::malloc(bytes)));
+    if (!pixels_) throw std::bad_alloc();
+    std::memcpy(pixels_.get(), other.pixels_.get(), bytes);
+  }
   if (other.clip_) clip_ = std::make_unique<Region>(*other.clip_);
 }
 
@@ -32,8 +49,12 @@ void Bitmap::SetSize(int width, int height) {
   if (height != 0 && bytes / std::size_t(height) != stride)
     throw std::length_error("bitmap too large: " + std::to_string(width) + "x" + std::to_string(height));
   // A spare word after the last pixel lets drawing loops read 4 bytes at any pixel.
-  std::vector<std::uint8_t> pixels(bytes == 0 ? 0 : bytes + kSpareBytes);
-  pixels_.swap(pixels);
+  std::unique_ptr<std::uint8_t[], Free> pixels;
+  if (bytes != 0) {
+    pixels.reset(static_cast<std::uint8_t*>(std::calloc(bytes + kSpareBytes, 1)));
+    if (!pixels) throw std::bad_alloc();
+  }
+  pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
   stride_ = stride;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "raster/Geometry.h"
 #include "raster/Region.h"
@@ -33,8 +32,8 @@ class Bitmap {
   // whole 32-bit word at any pixel.
   static constexpr std::size_t kSpareBytes = 4;
 
-  std::uint8_t* Row(int y) { return pixels_.data() + std::size_t(y) * stride_; }
-  const std::uint8_t* Row(int y) const { return pixels_.data() + std::size_t(y) * stride_; }
+  std::uint8_t* Row(int y) { return pixels_.get() + std::size_t(y) * stride_; }
+  const std::uint8_t* Row(int y) const { return pixels_.get() + std::size_t(y) * stride_; }
 
   // The clip every drawing operation onto this bitmap honours; none means the whole bitmap.
   // ClipTo intersects with the clip already set.
@@ -47,7 +46,12 @@ class Bitmap {
  private:
   int width_ = 0, height_ = 0;
   std::size_t stride_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  // Zeroed memory from calloc: memory fresh from the system is zero already, so a large bitmap's
+  // pages are first touched by whoever fills them, not once more by clearing them.
+  struct Free {
+    void operator()(std::uint8_t* p) const;
+  };
+  std::unique_ptr<std::uint8_t[], Free> pixels_;
   std::unique_ptr<Region> clip_;
 };
 

@@ -179,8 +179,11 @@ void TCustomSlideStage::Paint(const Rect& r) {
   const std::optional<Region> changedOnly =
       PaintOnly_ && r == PaintOnlyArea_ ? std::move(PaintOnly_) : std::nullopt;
   PaintOnly_.reset();
-  if (Union(Unpainted_, r) == r) Unpainted_ = Rect{};
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
+  // Asked for before the window became smaller, part of the area may lie outside it: no paint
+  // will ever come there.
+  Unpainted_ = Intersect(Unpainted_, Rect{0, 0, width, height});
+  if (Union(Unpainted_, r) == r) Unpainted_ = Rect{};
   // The buffer already holds what earlier paints showed: while the sizes stay as they are,
   // only the area being painted changes, so a frame costs no copy of the whole screen.
   if (BufferBitmap_.Width() == width && BufferBitmap_.Height() == height &&

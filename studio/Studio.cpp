@@ -9,6 +9,7 @@
 
 #include "authoring/NaturalOrder.h"
 #include "authoring/NewShowDefaults.h"
+#include "authoring/PhotoFolder.h"
 #include "authoring/PictureCheck.h"
 #include "authoring/PreviewPicture.h"
 #include "authoring/SourceCheck.h"
@@ -19,6 +20,7 @@
 #include "stage/Composition.h"
 #include "stage/StyleCatalogue.h"
 #include "studio/PictureSettings.h"
+#include "studio/ShowSettings.h"
 
 namespace morvale::studio {
 
@@ -29,9 +31,25 @@ const char* const kFitting = "File#Size";
 const char* const kTransition = "File#TransitionMode";
 const char* const kSound = "File#Sound";
 
+const ShowFileKey kBackgroundImage{"Background", "BackgroundImage", "background picture", true};
+const ShowFileKey kSplashImage{"Splash", "SplashScreenImage", "splash picture", true};
+const ShowFileKey kBannerFile{"CustomizeSettingDlg", "BannerFile", "banner", true};
+const ShowFileKey kReadmeFile{"CustomizeSettingDlg", "TxtFile", "readme", false};
+const ShowFileKey kPreviewImage{"CustomizePreviewDlg", "PreviewImage", "preview picture", true};
+
 namespace {
 
 constexpr std::size_t kDecodedKept = 6;
+
+const ShowFileKey* const kShowFiles[] = {&kBackgroundImage, &kSplashImage, &kBannerFile, &kReadmeFile, &kPreviewImage};
+
+bool IsBackground(const ShowFileKey& file) { return std::string_view(file.key) == kBackgroundImage.key; }
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}
 
 // All cores but one: the window's thread keeps one to answer the person at once while a
 // thousand photos are decoded.
@@ -159,9 +177,7 @@ bool Studio::Open(const std::string& path) {
   }
   LoadedProject loaded = ReadProject(text, Utf8FromPath(PathFromUtf8(absolute).parent_path()));
   Reset(std::move(loaded.content), absolute);
-  std::string message;
-  for (const std::string& note : loaded.notes) message += (message.empty() ? "" : "\n") + note;
-  view_.ShowMessage(message);
+  view_.ShowMessage(Lines(loaded.notes));
   return true;
 }
 
@@ -214,6 +230,11 @@ void Studio::AddFiles(const std::vector<std::string>& paths) {
   looks_.Push([this, paths]() -> std::function<void()> {
     std::vector<std::string> usable, notes;
     for (const std::string& path : paths) {
+      // A drop from a web browser brings addresses, not files.
+      if (path.find("://") != std::string::npos) {
+        notes.push_back("left out " + path + ": not a file on this computer; save it in a folder first, then add it");
+        continue;
+      }
       try {
         const pack::PictureLook look = pack::LookAtPicture(path);
         if (!look.format) {
@@ -259,9 +280,13 @@ void Studio::AddPictures(std::vector<std::string> paths, std::vector<std::string
                     std::to_string(paths.size() - room) + " were not added");
     paths.resize(room);
   }
-  std::string message;
-  for (const std::string& note : notes) message += (message.empty() ? "" : "\n") + note;
-  if (!notes.empty()) message += "\nThese files were not added: the show cannot show them. Convert them to JPEG or PNG to use them.";
+  // Adds that end together (a drop of folders and files) are said together.
+  addNotes_.insert(addNotes_.end(), notes.begin(), notes.end());
+  std::string message = Lines(addNotes_);
+  // A picture named for another format is added all the same: only files left out ask for more.
+  if (std::any_of(addNotes_.begin(), addNotes_.end(), [](const std::string& n) { return n.rfind("left out ", 0) == 0; }))
+    message += "\nThese files were not added: the show cannot show them. Convert them to JPEG or PNG to use them.";
+  if (pendingLooks_ == 0) addNotes_.clear();
   if (!paths.empty()) {
     const std::size_t at = selection_.empty() ? content_.pictures.size() : selection_.back() + 1;
     Edit(paths.size() == 1 ? "Add picture" : "Add " + std::to_string(paths.size()) + " pictures",
@@ -395,6 +420,112 @@ std::string Studio::ShowValue(const std::string& section, const std::string& key
   return content_.document.Get(section, key).value_or("");
 }
 
+void Studio::SetShowFile(const ShowFileKey& file, const std::string& path) {
+  std::string written;
+  if (!path.empty()) {
+    const std::string absolute = AbsolutePath(path);
+    std::string fault;
+    if (!FileExists(absolute)) {
+      fault = absolute + " is not a file";
+    } else if (file.picture) {
+      try {
+        if (const pack::PictureLook look = pack::LookAtPicture(absolute); !look.format) fault = absolute + ": " + look.leftOut;
+      } catch (const std::exception& e) {
+        fault = e.what();
+      }
+    }
+    if (!fault.empty()) {
+      view_.ShowMessage("The " + std::string(file.what) + " was not changed: " + fault + ". Choose " +
+                        (file.picture ? "a picture the show can show (JPEG, PNG, WebP, GIF, TIFF, HEIF or BMP)."
+                                      : "a file that is there."));
+      view_.RefreshSettings();
+      return;
+    }
+    written = RelativePath(absolute, Folder());
+  }
+  Edit((written.empty() ? "Clear " : "Set ") + std::string(file.what), [&](ProjectContent& c) {
+    if (written.empty()) c.document.Remove(file.section, file.key);
+    else c.document.Set(file.section, file.key, written);
+    // The player reads the background picture only with BackgroundMod 2.
+    if (IsBackground(file)) c.document.Set("Background", "BackgroundMod", written.empty() ? "1" : "2");
+  });
+}
+
+std::string Studio::ShowFile(const ShowFileKey& file) const {
+  return ResolvePath(ShowValue(file.section, file.key), Folder());
+}
+
+// ---- music ----
+
+std::vector<std::string> Studio::MusicFiles() const {
+  std::vector<std::string> files;
+  for (const std::string& written : MusicList(content_.document)) files.push_back(ResolvePath(written, Folder()));
+  return files;
+}
+
+void Studio::AddMusic(const std::vector<std::string>& paths) {
+  std::vector<std::string> list = MusicList(content_.document), notes;
+  std::size_t added = 0;
+  for (const std::string& path : paths) {
+    const std::string absolute = AbsolutePath(path);
+    if (!FileExists(absolute)) {
+      notes.push_back("left out " + absolute + ": not a file");
+    } else if (!pack::IsMusicName(absolute)) {
+      notes.push_back("left out " + absolute + ": its name does not say music");
+    } else {
+      list.push_back(RelativePath(absolute, Folder()));
+      ++added;
+    }
+  }
+  if (added > 0)
+    Edit(added == 1 ? "Add music" : "Add " + std::to_string(added) + " music files",
+         [&](ProjectContent& c) { WriteMusicList(c.document, list); });
+  if (!notes.empty()) notes.push_back("The show plays WAV, MP3, WMA, OGG, FLAC and MIDI files: convert these to one of them to use them.");
+  view_.ShowMessage(Lines(notes));
+}
+
+void Studio::RemoveMusic(std::size_t index) {
+  std::vector<std::string> list = MusicList(content_.document);
+  if (index >= list.size()) return;
+  list.erase(list.begin() + std::ptrdiff_t(index));
+  Edit("Remove music", [&](ProjectContent& c) { WriteMusicList(c.document, list); });
+}
+
+void Studio::MoveMusic(std::size_t index, bool up) {
+  std::vector<std::string> list = MusicList(content_.document);
+  if (index >= list.size() || (up && index == 0) || (!up && index + 1 == list.size())) return;
+  std::swap(list[index], list[up ? index - 1 : index + 1]);
+  Edit(up ? "Move music up" : "Move music down", [&](ProjectContent& c) { WriteMusicList(c.document, list); });
+}
+
+// ---- the styles drawn at random ----
+
+std::vector<int> Studio::AllowedStyles() const { return studio::AllowedStyles(content_.document); }
+
+void Studio::SetStyleAllowed(int style, bool allowed) {
+  if (style < 1 || style >= kStyleCount) {
+    view_.ShowMessage("Style " + std::to_string(style) + " is never drawn at random; choose it for a picture instead (Picture tab, Comes in with).");
+    view_.RefreshSettings();
+    return;
+  }
+  Edit((allowed ? "Allow style " : "Leave out style ") + std::to_string(style),
+       [&](ProjectContent& c) { c.document.Set("Transition", std::to_string(style), allowed ? "1" : "0"); });
+}
+
+void Studio::AllowOnlyStyles(const std::vector<int>& styles, const std::string& name) {
+  Edit(name, [&](ProjectContent& c) { WriteAllowedStyles(c.document, styles); });
+}
+
+void Studio::AllowStyles(StyleChoice choice) {
+  std::vector<int> all;
+  for (int style = 1; style < kStyleCount; ++style) all.push_back(style);
+  switch (choice) {
+    case StyleChoice::All: return AllowOnlyStyles(all, "Allow every style");
+    case StyleChoice::Gentle: return AllowOnlyStyles(pack::PleasantStyles(), "Allow the gentle styles");
+    case StyleChoice::None: return AllowOnlyStyles({}, "Allow no style");
+  }
+}
+
 // ---- undo ----
 
 template <typename Fn>
@@ -476,6 +607,25 @@ void Studio::RunChecks() {
     if (sound != p.keys.end() && !sound->second.empty() && !FileExists(sound->second))
       problems_.push_back({"the sound " + sound->second + " is missing: choose another sound or none", int(i), true});
   }
+  const bool backgroundPicture = ParseProfileInteger(ShowValue("Background", "BackgroundMod")).value_or(1) == 2;
+  for (const ShowFileKey* file : kShowFiles) {
+    const std::string path = ShowFile(*file);
+    if (!path.empty() && !FileExists(path) && (backgroundPicture || !IsBackground(*file)))
+      problems_.push_back({"the " + std::string(file->what) + " " + path +
+                               " is missing: put it back, or choose another or none on the Show tab",
+                           -1, true});
+  }
+  for (const std::string& music : MusicFiles())
+    if (!FileExists(music))
+      problems_.push_back({"the music file " + music + " is missing: put it back, or remove it from the music on the Show tab", -1, true});
+  const bool randomPicture = std::any_of(content_.pictures.begin(), content_.pictures.end(), [](const ProjectPicture& p) {
+    const auto mode = p.keys.find(kTransition);
+    return mode == p.keys.end() || ParseProfileInteger(mode->second) == -1;
+  });
+  if (randomPicture && AllowedStyles().empty())
+    problems_.push_back({"no style may be drawn at random, so the pictures set to Random come in without a transition: "
+                         "allow some styles on the Show tab",
+                         -1, false});
   view_.SetProblems(problems_);
 }
 
@@ -536,8 +686,7 @@ void Studio::UpdatePreview() {
   }
   PreviewFrames frames;
   if (shown.TransitionMode == -1) {
-    for (int style = 1; style < kStyleCount; ++style)
-      if (ParseProfileInteger(ShowValue("Transition", std::to_string(style))).value_or(1) != 0) frames.styles.push_back(style);
+    frames.styles = AllowedStyles();
   } else if (shown.TransitionMode >= 0 && shown.TransitionMode < kStyleCount) {
     frames.styles = {shown.TransitionMode};
   }

@@ -37,6 +37,15 @@ extern const char* const kFitting;         // "File#Size"
 extern const char* const kTransition;      // "File#TransitionMode"
 extern const char* const kSound;           // "File#Sound"
 
+// A show-wide file key: its section and key, what it is to the person, whether it is a picture.
+struct ShowFileKey {
+  const char* section;
+  const char* key;
+  const char* what;  // "splash picture"
+  bool picture;
+};
+extern const ShowFileKey kBackgroundImage, kSplashImage, kBannerFile, kReadmeFile, kPreviewImage;
+
 class Studio {
  public:
   Studio(StudioView& view, EventLoop& loop, TextRenderer* text, ThumbnailMaker& thumbnails, StudioPlaces places);
@@ -55,8 +64,8 @@ class Studio {
   bool Close();
 
   // Pictures. Files and folders are looked at off the window's thread; the ones the show cannot
-  // show are named in the message bar with the reason, the others added after the selection
-  // (or at the end) as one edit.
+  // show (and addresses, "https://...", which a drop may bring) are named in the message bar
+  // with the reason, the others added after the selection (or at the end) as one edit.
   void AddFiles(const std::vector<std::string>& paths);
   void AddFolder(const std::string& dir);
   void RemoveSelected();
@@ -75,6 +84,32 @@ class Studio {
   // A show-wide key ("Transition", "TransitionStep"); "" takes it out.
   void SetShowValue(const std::string& section, const std::string& key, const std::string& value);
   std::string ShowValue(const std::string& section, const std::string& key) const;
+  // Whether the selected pictures' captions all stand at CaptionX, CaptionY (position 6).
+  bool CaptionAtXY() const { return PictureValue("File#CaptionPosition") == "6"; }
+
+  // A show-wide file (kBackgroundImage, kSplashImage, kBannerFile, kReadmeFile, kPreviewImage)
+  // as an absolute path; written relative to the project. A picture the show cannot show or a
+  // missing file is refused with the reason in the message bar. The background picture turns
+  // BackgroundMod on (2) and, cleared, off (1). "" clears it.
+  void SetShowFile(const ShowFileKey& file, const std::string& path);
+  std::string ShowFile(const ShowFileKey& file) const;
+
+  // The music, in playing order, as absolute paths. Files whose names do not say music are
+  // named in the message bar and left out.
+  std::vector<std::string> MusicFiles() const;
+  void AddMusic(const std::vector<std::string>& paths);
+  void RemoveMusic(std::size_t index);
+  // One place up (towards the first) or down.
+  void MoveMusic(std::size_t index, bool up);
+
+  // The styles (1 to 127) a random transition may draw; style 0 (Swap) never is.
+  std::vector<int> AllowedStyles() const;
+  void SetStyleAllowed(int style, bool allowed);
+  // The styles given allowed at once, the others not, as the edit `name`.
+  void AllowOnlyStyles(const std::vector<int>& styles, const std::string& name);
+  // The quick choices: every style, the gentle ones a new show starts with, none.
+  enum class StyleChoice { All, Gentle, None };
+  void AllowStyles(StyleChoice choice);
 
   void Undo();
   void Redo();
@@ -127,6 +162,7 @@ class Studio {
   std::vector<std::size_t> selection_;
   std::vector<Problem> problems_;
   int pendingLooks_ = 0;
+  std::vector<std::string> addNotes_;  // left out by the adds still running
   // Decoded pictures for the preview, by path (the last few).
   std::map<std::string, std::shared_ptr<const Picture>> decoded_;
   std::uint64_t previewRequest_ = 0;

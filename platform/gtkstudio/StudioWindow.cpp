@@ -7,12 +7,14 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/gtk/PixbufBitmap.h"
+#include "platform/gtkstudio/BoundControls.h"
 #include "stage/StyleCatalogue.h"
 
 namespace morvale {
 
 namespace fs = std::filesystem;
 using studio::Studio;
+using namespace gtkstudio;
 
 namespace {
 
@@ -25,21 +27,6 @@ std::string Escaped(const std::string& text) {
   std::string s = e;
   g_free(e);
   return s;
-}
-
-GtkWidget* Label(const char* text) {
-  GtkWidget* l = gtk_label_new_with_mnemonic(text);
-  gtk_label_set_xalign(GTK_LABEL(l), 0);
-  return l;
-}
-
-// A colour value of the source (0x00BBGGRR) as GTK's and back.
-GdkRGBA RgbaOf(std::int32_t value) {
-  return {(value & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, ((value >> 16) & 0xFF) / 255.0, 1.0};
-}
-std::int32_t ValueOf(const GdkRGBA& c) {
-  const auto byte = [](double v) { return std::int32_t(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-  return byte(c.red) | (byte(c.green) << 8) | (byte(c.blue) << 16);
 }
 
 }  // namespace
@@ -144,6 +131,17 @@ GtkWidget* StudioWindow::MenuItem(GtkWidget* menu, const char* label, const char
                    this);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   return item;
+}
+
+GtkWidget* StudioWindow::CommandButton(const char* label, void (*fn)(StudioWindow&)) {
+  GtkWidget* b = gtk_button_new_with_mnemonic(label);
+  g_object_set_data(G_OBJECT(b), "handler", reinterpret_cast<gpointer>(fn));
+  g_signal_connect(b, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
+                     auto* w = static_cast<StudioWindow*>(self);
+                     if (w->studio_) reinterpret_cast<void (*)(StudioWindow&)>(g_object_get_data(G_OBJECT(b), "handler"))(*w);
+                   }),
+                   this);
+  return b;
 }
 
 GtkWidget* StudioWindow::BuildMenus() {
@@ -320,7 +318,10 @@ void StudioWindow::OnDragReceived(GtkWidget* widget, GdkDragContext* context, in
     gchar** uris = gtk_selection_data_get_uris(data);
     for (gchar** u = uris; u && *u; ++u) {
       gchar* name = g_filename_from_uri(*u, nullptr, nullptr);
-      if (!name) continue;
+      if (!name) {
+        files.push_back(*u);  // not a file here: the logic says so
+        continue;
+      }
       if (g_file_test(name, G_FILE_TEST_IS_DIR)) w->studio_->AddFolder(name);
       else files.push_back(name);
       g_free(name);
@@ -333,128 +334,37 @@ void StudioWindow::OnDragReceived(GtkWidget* widget, GdkDragContext* context, in
 
 // ---- the settings pages ----
 
-void StudioWindow::AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control) {
+namespace {
+
+// What a label's key goes to in a row of several controls: the first that takes the focus (a
+// file chooser button focuses its own button).
+GtkWidget* FirstFocusable(GtkWidget* w) {
+  if (gtk_widget_get_can_focus(w) || GTK_IS_FILE_CHOOSER_BUTTON(w) || !GTK_IS_CONTAINER(w)) return w;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(w));
+  GtkWidget* found = nullptr;
+  for (GList* c = children; c && !found; c = c->next) {
+    GtkWidget* candidate = FirstFocusable(GTK_WIDGET(c->data));
+    if (gtk_widget_get_can_focus(candidate) || GTK_IS_FILE_CHOOSER_BUTTON(candidate)) found = candidate;
+  }
+  g_list_free(children);
+  return found ? found : w;
+}
+
+}  // namespace
+
+GtkWidget* StudioWindow::AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control) {
   GtkWidget* l = Label(label);
-  gtk_label_set_mnemonic_widget(GTK_LABEL(l), control);
+  gtk_label_set_mnemonic_widget(GTK_LABEL(l), FirstFocusable(control));
   gtk_grid_attach(grid, l, 0, row, 1, 1);
   gtk_widget_set_hexpand(control, TRUE);
   gtk_grid_attach(grid, control, 1, row, 1, 1);
+  return l;
 }
 
 void StudioWindow::SetPicture(const std::string& pattern, const std::string& value) {
   if (studio_ && !refreshing_) studio_->SetPictureValue(pattern, value);
 }
 
-namespace {
-
-// A control bound to one value: how it reads the logic and how it tells it of a change.
-struct Binding {
-  std::function<std::optional<std::string>()> get;
-  std::function<void(const std::string&)> set;
-};
-using Refreshers = std::vector<std::function<void()>>;
-
-GtkWidget* Grid() {
-  GtkWidget* g = gtk_grid_new();
-  gtk_grid_set_row_spacing(GTK_GRID(g), 6);
-  gtk_grid_set_column_spacing(GTK_GRID(g), 12);
-  gtk_container_set_border_width(GTK_CONTAINER(g), 10);
-  return g;
-}
-
-// The binding lives as long as the widget.
-Binding* Bind(GtkWidget* widget, Binding b) {
-  auto* binding = new Binding(std::move(b));
-  g_object_set_data_full(G_OBJECT(widget), "binding", binding, [](gpointer p) { delete static_cast<Binding*>(p); });
-  return binding;
-}
-Binding& BindingOf(gpointer widget) { return *static_cast<Binding*>(g_object_get_data(G_OBJECT(widget), "binding")); }
-
-GtkWidget* BoundSpin(Binding b, int min, int max, Refreshers& refreshers) {
-  GtkWidget* s = gtk_spin_button_new_with_range(min, max, 1);
-  Binding* binding = Bind(s, std::move(b));
-  g_signal_connect(s, "value-changed", G_CALLBACK(+[](GtkSpinButton* s, gpointer) {
-                     BindingOf(s).set(std::to_string(gtk_spin_button_get_value_as_int(s)));
-                   }),
-                   nullptr);
-  refreshers.push_back([s, binding] {
-    const std::optional<std::string> v = binding->get();
-    const std::optional<std::int32_t> n = v ? ParseProfileInteger(*v) : std::nullopt;
-    if (n) gtk_spin_button_set_value(GTK_SPIN_BUTTON(s), *n);
-    else gtk_entry_set_text(GTK_ENTRY(s), "");  // the selected pictures differ
-  });
-  return s;
-}
-
-GtkWidget* BoundCombo(Binding b, const std::vector<std::pair<std::string, std::string>>& items, Refreshers& refreshers) {
-  GtkWidget* c = gtk_combo_box_text_new();
-  for (const auto& [id, text] : items) gtk_combo_box_text_append(GTK_COMBO_BOX_TEXT(c), id.c_str(), text.c_str());
-  Binding* binding = Bind(c, std::move(b));
-  g_signal_connect(c, "changed", G_CALLBACK(+[](GtkComboBox* c, gpointer) {
-                     if (const char* id = gtk_combo_box_get_active_id(c)) BindingOf(c).set(id);
-                   }),
-                   nullptr);
-  refreshers.push_back([c, binding] {
-    const std::optional<std::string> v = binding->get();
-    if (!v || !gtk_combo_box_set_active_id(GTK_COMBO_BOX(c), v->c_str())) gtk_combo_box_set_active(GTK_COMBO_BOX(c), -1);
-  });
-  return c;
-}
-
-GtkWidget* BoundCheck(const char* label, Binding b, Refreshers& refreshers) {
-  GtkWidget* c = gtk_check_button_new_with_mnemonic(label);
-  Binding* binding = Bind(c, std::move(b));
-  g_signal_connect(c, "toggled", G_CALLBACK(+[](GtkToggleButton* t, gpointer) {
-                     gtk_toggle_button_set_inconsistent(t, FALSE);
-                     BindingOf(t).set(gtk_toggle_button_get_active(t) ? "1" : "0");
-                   }),
-                   nullptr);
-  refreshers.push_back([c, binding] {
-    const std::optional<std::string> v = binding->get();
-    gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(c), !v);
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c), v && !v->empty() && *v != "0");
-  });
-  return c;
-}
-
-// Text is an edit when the person is done with it (Enter, or leaving the field), not each key.
-void CommitEntry(GtkEntry* e) {
-  Binding& b = BindingOf(e);
-  const std::string text = gtk_entry_get_text(e);
-  if (b.get() != text) b.set(text);
-}
-
-GtkWidget* BoundEntry(Binding b, Refreshers& refreshers) {
-  GtkWidget* e = gtk_entry_new();
-  Binding* binding = Bind(e, std::move(b));
-  g_signal_connect(e, "activate", G_CALLBACK(CommitEntry), nullptr);
-  g_signal_connect(e, "focus-out-event", G_CALLBACK(+[](GtkEntry* e, GdkEvent*, gpointer) {
-                     CommitEntry(e);
-                     return FALSE;
-                   }),
-                   nullptr);
-  refreshers.push_back([e, binding] { gtk_entry_set_text(GTK_ENTRY(e), binding->get().value_or("").c_str()); });
-  return e;
-}
-
-GtkWidget* BoundColour(Binding b, Refreshers& refreshers, const char* byDefault) {
-  GtkWidget* c = gtk_color_button_new();
-  Binding* binding = Bind(c, std::move(b));
-  g_signal_connect(c, "color-set", G_CALLBACK(+[](GtkColorButton* c, gpointer) {
-                     GdkRGBA rgba;
-                     gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(c), &rgba);
-                     BindingOf(c).set(std::to_string(ValueOf(rgba)));
-                   }),
-                   nullptr);
-  refreshers.push_back([c, binding, byDefault] {
-    const std::string v = binding->get().value_or(byDefault);
-    const GdkRGBA rgba = RgbaOf(ParseProfileInteger(v.empty() ? byDefault : v).value_or(0));
-    gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(c), &rgba);
-  });
-  return c;
-}
-
-}  // namespace
 
 GtkWidget* StudioWindow::BuildPicturePage() {
   GtkWidget* grid = Grid();
@@ -487,10 +397,26 @@ GtkWidget* StudioWindow::BuildPicturePage() {
   gtk_box_pack_start(GTK_BOX(captionChecks), BoundCheck("Sha_dow", picture("File#CaptionShadow"), refreshers_), FALSE, FALSE, 0);
   add("", captionChecks);
   add("Caption _text", BoundEntry(picture("File#Caption"), refreshers_));
-  add("Caption _position", BoundCombo(picture("File#CaptionPosition"),
-                                      {{"0", "Top left"}, {"1", "Top centre"}, {"2", "Top right"}, {"3", "Bottom left"},
-                                       {"4", "Bottom centre"}, {"5", "Bottom right"}, {"6", "At X, Y"}},
-                                      refreshers_));
+  // X and Y only where the caption stands at them.
+  GtkWidget* positionRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  gtk_box_pack_start(GTK_BOX(positionRow),
+                     BoundCombo(picture("File#CaptionPosition"),
+                                {{"0", "Top left"}, {"1", "Top centre"}, {"2", "Top right"}, {"3", "Bottom left"},
+                                 {"4", "Bottom centre"}, {"5", "Bottom right"}, {"6", "At X, Y"}},
+                                refreshers_),
+                     TRUE, TRUE, 0);
+  captionXY_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+  for (const auto& [label, pattern] : {std::pair{"_X", "File#CaptionX"}, std::pair{"_Y", "File#CaptionY"}}) {
+    GtkWidget* spin = BoundSpin(picture(pattern), 0, 32767, refreshers_);
+    gtk_widget_set_tooltip_text(spin, "Pixels from the screen's left (X) or top (Y) edge");
+    GtkWidget* l = Label(label);
+    gtk_label_set_mnemonic_widget(GTK_LABEL(l), spin);
+    gtk_box_pack_start(GTK_BOX(captionXY_), l, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(captionXY_), spin, FALSE, FALSE, 0);
+  }
+  gtk_box_pack_start(GTK_BOX(positionRow), captionXY_, FALSE, FALSE, 0);
+  refreshers_.push_back([this] { gtk_widget_set_visible(captionXY_, studio_ && studio_->CaptionAtXY()); });
+  add("Caption _position", positionRow);
 
   // The font by name, as the source keeps it: a chooser would show fonts the machine lacks
   // (Verdana, the default) as none at all.
@@ -506,56 +432,8 @@ GtkWidget* StudioWindow::BuildPicturePage() {
   gtk_box_pack_start(GTK_BOX(fontRow), colour, FALSE, FALSE, 0);
   add("Caption _font", fontRow);
 
-  GtkWidget* soundRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
-  GtkWidget* sound = gtk_file_chooser_button_new("Sound of the picture", GTK_FILE_CHOOSER_ACTION_OPEN);
-  g_signal_connect(sound, "file-set", G_CALLBACK(+[](GtkFileChooserButton* b, gpointer self) {
-                     gchar* name = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(b));
-                     if (name) static_cast<StudioWindow*>(self)->SetPicture(studio::kSound, name);
-                     g_free(name);
-                   }),
-                   this);
-  refreshers_.push_back([this, sound] {
-    const std::string v = studio_ ? studio_->PictureValue(studio::kSound).value_or("") : "";
-    if (v.empty()) gtk_file_chooser_unselect_all(GTK_FILE_CHOOSER(sound));
-    else gtk_file_chooser_set_filename(GTK_FILE_CHOOSER(sound), v.c_str());
-  });
-  gtk_box_pack_start(GTK_BOX(soundRow), sound, TRUE, TRUE, 0);
-  GtkWidget* noSound = gtk_button_new_with_mnemonic("_No Sound");
-  g_signal_connect(noSound, "clicked", G_CALLBACK(+[](GtkButton*, gpointer self) {
-                     static_cast<StudioWindow*>(self)->SetPicture(studio::kSound, "");
-                   }),
-                   this);
-  gtk_box_pack_start(GTK_BOX(soundRow), noSound, FALSE, FALSE, 0);
-  add("Sou_nd", soundRow);
+  add("Sou_nd", BoundFile(picture(studio::kSound), "Sound of the picture", "_No Sound", false, refreshers_));
   needSelection_.push_back(grid);
-  return grid;
-}
-
-GtkWidget* StudioWindow::BuildShowPage() {
-  GtkWidget* grid = Grid();
-  int row = 0;
-  const auto show = [this](const char* section, const char* key, const char* byDefault) {
-    return Binding{[this, section, key, byDefault]() -> std::optional<std::string> {
-                     if (!studio_) return std::nullopt;
-                     const std::string v = studio_->ShowValue(section, key);
-                     return v.empty() ? byDefault : v;
-                   },
-                   [this, section, key](const std::string& v) {
-                     if (studio_ && !refreshing_) studio_->SetShowValue(section, key, v);
-                   }};
-  };
-  const auto add = [&](const char* label, GtkWidget* control) { AddRow(GTK_GRID(grid), row++, label, control); };
-  add("Screen saver _name", BoundEntry(show("CustomizeSettingDlg", "ScreensaverName", ""), refreshers_));
-  add("_Author", BoundEntry(show("CustomizeSettingDlg", "Author", ""), refreshers_));
-  add("_Company", BoundEntry(show("CustomizeSettingDlg", "Company", ""), refreshers_));
-  add("_Web site", BoundEntry(show("CustomizeSettingDlg", "website", ""), refreshers_));
-
-  add("", BoundCheck("Pictures in _random order (else in turn)", show("Picture", "ShowImageRandomly", "1"), refreshers_));
-  add("_Background colour", BoundColour(show("Background", "BackgroundColor", "0"), refreshers_, "0"));
-  GtkWidget* note = Label("Music, splash, banner, readme and preview picture: set them in the project file\n"
-                          "(see the README's table of keys); the Studio keeps them as they are.");
-  gtk_widget_set_sensitive(note, FALSE);
-  gtk_grid_attach(GTK_GRID(grid), note, 0, row++, 2, 1);
   return grid;
 }
 
@@ -685,17 +563,11 @@ void StudioWindow::OpenProject() {
   if (!path.empty()) studio_->Open(path);
 }
 
-void StudioWindow::ChooseFilesToAdd(bool folders) {
-  GtkWidget* d = gtk_file_chooser_dialog_new(folders ? "Add a Folder of Pictures" : "Add Pictures", GTK_WINDOW(window_),
-                                             folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                             "_Cancel", GTK_RESPONSE_CANCEL, "_Add", GTK_RESPONSE_ACCEPT, nullptr);
+std::vector<std::string> StudioWindow::ChooseFiles(const char* title, GtkFileChooserAction action, GtkFileFilter* filter) {
+  GtkWidget* d = gtk_file_chooser_dialog_new(title, GTK_WINDOW(window_), action, "_Cancel", GTK_RESPONSE_CANCEL, "_Add",
+                                             GTK_RESPONSE_ACCEPT, nullptr);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(d), TRUE);
-  if (!folders) {
-    GtkFileFilter* f = gtk_file_filter_new();
-    gtk_file_filter_set_name(f, "Pictures");
-    gtk_file_filter_add_mime_type(f, "image/*");
-    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), f);
-  }
+  if (filter) gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(d), filter);
   std::vector<std::string> chosen;
   if (gtk_dialog_run(GTK_DIALOG(d)) == GTK_RESPONSE_ACCEPT) {
     GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(d));
@@ -703,6 +575,19 @@ void StudioWindow::ChooseFilesToAdd(bool folders) {
     g_slist_free_full(names, g_free);
   }
   gtk_widget_destroy(d);
+  return chosen;
+}
+
+void StudioWindow::ChooseFilesToAdd(bool folders) {
+  GtkFileFilter* f = nullptr;
+  if (!folders) {
+    f = gtk_file_filter_new();
+    gtk_file_filter_set_name(f, "Pictures");
+    gtk_file_filter_add_mime_type(f, "image/*");
+  }
+  const std::vector<std::string> chosen =
+      ChooseFiles(folders ? "Add a Folder of Pictures" : "Add Pictures",
+                  folders ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN, f);
   if (folders)
     for (const std::string& dir : chosen) studio_->AddFolder(dir);
   else if (!chosen.empty())
@@ -723,9 +608,16 @@ void StudioWindow::StartPlayer(const std::string& testRunDirectory) {
   g_strfreev(env);
 }
 
-void StudioWindow::ShowPage(const std::string& name) {
-  const int page = name == "Show" ? 1 : name == "Problems" ? 2 : 0;
-  gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook_), page);
+namespace {
+
+int PageNumber(const std::string& name) { return name == "Show" ? 1 : name == "Problems" ? 2 : 0; }
+
+}  // namespace
+
+void StudioWindow::ShowPage(const std::string& name) { gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook_), PageNumber(name)); }
+
+GtkWidget* StudioWindow::Page(const std::string& name) const {
+  return gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook_), PageNumber(name));
 }
 
 // ---- closing ----

@@ -44,8 +44,12 @@ class StudioWindow final : public studio::StudioView {
   Window& PreviewWindow() override { return preview_; }
   void StartPlayer(const std::string& testRunDirectory) override;
 
-  // For the tests: the notebook's pages by name ("Picture", "Show", "Problems").
+  // For the tests: the notebook's pages by name ("Picture", "Show", "Problems"), the page's
+  // widget, the strip of pictures (which takes drops) and the message bar's text.
   void ShowPage(const std::string& name);
+  GtkWidget* Page(const std::string& name) const;
+  GtkWidget* Strip() const { return strip_; }
+  std::string MessageText() const { return gtk_widget_get_visible(infoBar_) ? gtk_label_get_text(GTK_LABEL(infoLabel_)) : ""; }
 
  private:
   struct PictureControl;
@@ -55,10 +59,21 @@ class StudioWindow final : public studio::StudioView {
   GtkWidget* BuildShowPage();
   GtkWidget* BuildProblemsPage();
   GtkWidget* MenuItem(GtkWidget* menu, const char* label, const char* accel, void (*fn)(StudioWindow&));
-  void AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control);
+  // A button that runs fn once the logic is attached.
+  GtkWidget* CommandButton(const char* label, void (*fn)(StudioWindow&));
+  // The Show page's music list and the styles drawn at random (StudioShowPage.cpp).
+  GtkWidget* BuildMusic();
+  GtkWidget* BuildStyles();
+  std::optional<std::size_t> SelectedMusic() const;
+  void SelectMusic(std::size_t index);
+  void ChooseMusicToAdd();
+  // A label and its control in a row of a settings page; the label is returned.
+  GtkWidget* AddRow(GtkGrid* grid, int row, const char* label, GtkWidget* control);
   // The pictures' settings from the controls, as the person changes them.
   void SetPicture(const std::string& pattern, const std::string& value);
   void ChooseFilesToAdd(bool folders);
+  // The files (or folders) the person picks in a chooser; none when cancelled.
+  std::vector<std::string> ChooseFiles(const char* title, GtkFileChooserAction action, GtkFileFilter* filter);
   void OpenProject();
   void SelectionChanged();
   void Closing();
@@ -84,6 +99,10 @@ class StudioWindow final : public studio::StudioView {
   GtkWidget* progressBar_ = nullptr;
   GtkWidget* undoItem_ = nullptr;
   GtkWidget* redoItem_ = nullptr;
+  GtkWidget* captionXY_ = nullptr;  // the caption's X and Y, shown for position 6 only
+  GtkListStore* musicStore_ = nullptr;
+  GtkWidget* musicList_ = nullptr;
+  GtkListStore* stylesStore_ = nullptr;
   std::vector<GtkWidget*> needSelection_, needPictures_, idleOnly_;
   GdkPixbuf* placeholder_ = nullptr;
   PaneWindow preview_;

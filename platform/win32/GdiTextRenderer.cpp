@@ -43,27 +43,25 @@ HFONT GdiTextRenderer::FontHandle(const Font& font) {
   return font_;
 }
 
-SIZE GdiTextRenderer::Extent(const Font& font, const std::wstring& text) {
-  FontHandle(font);
-  SIZE size{0, 0};
-  GetTextExtentPoint32W(dc_, text.c_str(), int(text.size()), &size);
-  return size;
+RunLayout GdiTextRenderer::Layout(const Font& font, const std::wstring& text) {
+  return runs_.LayOut(dc_, FontHandle(font), text);
 }
 
 int GdiTextRenderer::TextWidth(const Font& font, const std::string& text) {
   if (text.empty()) return 0;
-  return Extent(font, ProfileTextToWide(text)).cx;
+  return Layout(font, ProfileTextToWide(text)).size.cx;
 }
 
 int GdiTextRenderer::TextHeight(const Font& font, const std::string& text) {
   // An empty text still has the height of a line.
-  return Extent(font, text.empty() ? std::wstring(L" ") : ProfileTextToWide(text)).cy;
+  return Layout(font, text.empty() ? std::wstring(L" ") : ProfileTextToWide(text)).size.cy;
 }
 
 void GdiTextRenderer::TextOut(Bitmap& dest, int x, int y, const Font& font, const std::string& text) {
   if (text.empty() || dest.Empty()) return;
   const std::wstring wide = ProfileTextToWide(text);
-  const SIZE size = Extent(font, wide);
+  const RunLayout layout = Layout(font, wide);
+  const SIZE size = layout.size;
   // Italic glyphs lean out past the advance width.
   const int overhang = font.italic ? size.cy / 3 : 0;
   const Rect visible = Intersect(Rect{x, y, x + size.cx + overhang, y + size.cy}, dest.Bounds());
@@ -77,7 +75,7 @@ void GdiTextRenderer::TextOut(Bitmap& dest, int x, int y, const Font& font, cons
   HGDIOBJ old = SelectObject(dc_, section);
   SetBkMode(dc_, TRANSPARENT);
   SetTextColor(dc_, RGB(255, 255, 255));
-  ExtTextOutW(dc_, x - visible.left, y - visible.top, 0, nullptr, wide.c_str(), UINT(wide.size()), nullptr);
+  FontRuns::Draw(dc_, x - visible.left, y - visible.top, wide, layout);
   GdiFlush();
 
   const std::size_t width = std::size_t(visible.Width());

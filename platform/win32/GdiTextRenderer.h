@@ -1,11 +1,13 @@
 #pragma once
 // Caption text through GDI: the package's font names are Windows fonts. The glyphs are drawn
 // in grey antialiasing as a coverage mask and blended onto the bitmap like every backend's.
+// Characters the font lacks come from a face that has them (FontRuns), in measuring as in drawing.
 #include "platform/win32/Win32.h"
 
 #include <string>
 
 #include "platform/Text.h"
+#include "platform/win32/FontRuns.h"
 
 namespace morvale {
 
@@ -21,12 +23,13 @@ class GdiTextRenderer final : public TextRenderer {
   void TextOut(Bitmap& dest, int x, int y, const Font& font, const std::string& text) override;
 
  private:
-  // Selects font into the measuring DC (made once per distinct font) and returns the text's
-  // extent there.
-  SIZE Extent(const Font& font, const std::wstring& text);
+  // The text's runs in font, measured in the drawing DC, where font is selected (made once per
+  // distinct font).
+  RunLayout Layout(const Font& font, const std::wstring& text);
   HFONT FontHandle(const Font& font);
 
   HDC dc_;
+  FontRuns runs_;
   HFONT font_ = nullptr;
   Font current_;
 };

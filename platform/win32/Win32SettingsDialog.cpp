@@ -143,7 +143,28 @@ void Win32SettingsDialog::SetReadmeLines(const std::vector<std::string>& lines) 
   SetText(Item(IDC_README), text);
 }
 
-void Win32SettingsDialog::SetScreensaverName(const std::string& text) { SetText(Item(IDC_NAME), ProfileTextToWide(text)); }
+void Win32SettingsDialog::SetScreensaverName(const std::string& text) {
+  SetText(Item(IDC_NAME), ProfileTextToWide(text));
+  InvalidateRect(Item(IDC_NAME), nullptr, TRUE);
+}
+
+// One line from the top-left, cut at the control's edges, in runs of the name's font and the
+// faces that have what it lacks.
+void Win32SettingsDialog::DrawName(HDC dc, const RECT& area) {
+  HWND control = Item(IDC_NAME);
+  std::wstring name(std::size_t(GetWindowTextLengthW(control)) + 1, L'\0');
+  name.resize(std::size_t(GetWindowTextW(control, name.data(), int(name.size()))));
+  FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+  HFONT font = nameFont_ ? nameFont_ : reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  if (name.empty() || !font) return;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  FontRuns::Draw(dc, area.left, area.top, name, nameRuns_.LayOut(dc, font, name));
+  RestoreDC(dc, saved);
+}
+
 void Win32SettingsDialog::SetAuthor(const std::string& text) { SetText(Item(IDC_AUTHOR), ProfileTextToWide(text)); }
 void Win32SettingsDialog::SetCompany(const std::string& text) { SetText(Item(IDC_COMPANY), ProfileTextToWide(text)); }
 
@@ -283,6 +304,10 @@ INT_PTR Win32SettingsDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM l
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID == IDC_NAME) {
+        DrawName(item->hDC, item->rcItem);
+        return TRUE;
+      }
       if (item->CtlID != IDC_BANNER) return FALSE;
       StretchBitmapTo(item->hDC, banner_, item->rcItem);
       return TRUE;
@@ -331,6 +356,7 @@ INT_PTR CALLBACK Win32SettingsDialog::PageProc(HWND hwnd, UINT message, WPARAM w
     self->Command(LOWORD(wParam), HIWORD(wParam));
     return TRUE;
   }
+  if (self && message == WM_DRAWITEM) return self->HandleMessage(message, wParam, lParam);
   return FALSE;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/FontRuns.h"
 #include "raster/Bitmap.h"
 #include "settingform/SettingsDialogView.h"
 
@@ -59,12 +60,15 @@ class Win32SettingsDialog final : public SettingsDialog {
   void FitMessageBar(HWND bar, const std::wstring& text);
   // A control of the dialog or of one of its pages.
   HWND Item(int id) const;
+  // The screen saver's name, the owner-drawn title of the About page.
+  void DrawName(HDC dc, const RECT& area);
 
   HWND owner_ = nullptr;
   HWND hiddenOwner_ = nullptr;  // ours, when there is no owner_
   HWND dialog_ = nullptr;
   std::array<HWND, 3> pages_{};
   HFONT nameFont_ = nullptr;
+  FontRuns nameRuns_;
   RECT messageDesign_{};  // the message bar as designed, in the dialog's client coordinates
   SIZE dialogDesign_{};   // the dialog's window as designed
   Bitmap banner_;

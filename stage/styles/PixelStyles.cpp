@@ -7,188 +7,15 @@
 #include <numbers>
 #include <vector>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "stage/styles/PixelKernels.h"
 
 namespace morvale {
 
 namespace {
 
-// One byte of the fade: (old * keep + new * take) / 100, truncated.
-inline std::uint8_t FadeByte(std::uint8_t old, std::uint8_t target, unsigned keep, unsigned take) {
-  return static_cast<std::uint8_t>((old * keep + take * target) / 100u);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// The fade of 32 bytes with AVX2: each old byte and new byte side by side, multiplied by keep and
-// take and summed in one step (maddubs with weights keep | take << 8; the sum is at most 25500,
-// so it never saturates), then divided as FadeRow divides. Unpacking and packing both work within
-// each 16-byte half, so the order comes out as it went in.
-__attribute__((target("avx2"))) inline __m256i FadeBytesAvx2(__m256i old, __m256i target,
-                                                             __m256i weights) {
-  const __m256i divisor = _mm256_set1_epi16(5243);
-  const __m256i sumLo = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(old, target), weights);
-  const __m256i sumHi = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(old, target), weights);
-  return _mm256_packus_epi16(_mm256_srli_epi16(_mm256_mulhi_epu16(sumLo, divisor), 3),
-                             _mm256_srli_epi16(_mm256_mulhi_epu16(sumHi, divisor), 3));
-}
-
-// Stores 32 bytes; streaming, past the caches (to must then lie on a 32-byte boundary).
-template <bool Streaming>
-__attribute__((target("avx2"))) inline void Store32(void* to, __m256i bytes) {
-  if constexpr (Streaming)
-    _mm256_stream_si256(reinterpret_cast<__m256i*>(to), bytes);
-  else
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), bytes);
-}
-
-// Thirty-two bytes at a time where the processor has AVX2. Returns the bytes done. Streaming, the
-// bytes go past the caches (non-temporal stores, from a 32-byte boundary of the screen, the
-// bytes before it one at a time).
-template <bool Streaming>
-__attribute__((target("avx2"))) int FadeRowAvx2(std::uint8_t* screen, const std::uint8_t* base,
-                                                const std::uint8_t* target, int n, unsigned keep,
-                                                unsigned take) {
-  const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
-  int i = 0;
-  if constexpr (Streaming) {
-    const int head = std::min(n, int(-reinterpret_cast<std::uintptr_t>(screen) % 32));
-    for (; i < head; ++i) screen[i] = FadeByte(base[i], target[i], keep, take);
-  }
-  for (; i + 32 <= n; i += 32) {
-    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
-    const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target + i));
-    Store32<Streaming>(screen + i, FadeBytesAvx2(s, t, weights));
-  }
-  if constexpr (Streaming) _mm_sfence();
-  return i;
-}
-
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-#endif
-
-// A row this long (1366 pixels on: a screen's, not a preview's) belongs to a frame larger than
-// the processor's caches hold between two frames of the show: its bytes are read next from
-// memory anyway, so they are not fetched before being overwritten.
-constexpr int kStreamedRowBytes = 4096;
-
-// One row of the fade: n bytes of screen from base and target (base may be screen itself).
-void FadeRow(std::uint8_t* screen, const std::uint8_t* base, const std::uint8_t* target, int n,
-             unsigned keep, unsigned take) {
-  int i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = HasAvx2();
-  if (avx2)
-    i = n >= kStreamedRowBytes ? FadeRowAvx2<true>(screen, base, target, n, keep, take)
-                               : FadeRowAvx2<false>(screen, base, target, n, keep, take);
-#endif
-#if defined(__SSE2__)
-  // Sixteen bytes at a time in 16-bit lanes. The sum is at most 255 * 100 = 25500, and for
-  // every v below 43690, (v * 5243) >> 19 equals v / 100 truncated, so this is exact.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i keepV = _mm_set1_epi16(static_cast<short>(keep));
-  const __m128i takeV = _mm_set1_epi16(static_cast<short>(take));
-  const __m128i divisor = _mm_set1_epi16(5243);
-  for (; i + 16 <= n; i += 16) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + i));
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + i));
-    auto blend = [&](__m128i s16, __m128i t16) {
-      const __m128i sum =
-          _mm_add_epi16(_mm_mullo_epi16(s16, keepV), _mm_mullo_epi16(t16, takeV));
-      return _mm_srli_epi16(_mm_mulhi_epu16(sum, divisor), 3);
-    };
-    const __m128i lo = blend(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(t, zero));
-    const __m128i hi = blend(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(t, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(screen + i), _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) screen[i] = FadeByte(base[i], target[i], keep, take);
-}
-
-// One pixel of the fade as a display word.
-inline std::uint32_t FadeWord(const std::uint8_t* base, const std::uint8_t* target, unsigned keep,
-                              unsigned take) {
-  return std::uint32_t(FadeByte(base[0], target[0], keep, take)) |
-         std::uint32_t(FadeByte(base[1], target[1], keep, take)) << 8 |
-         std::uint32_t(FadeByte(base[2], target[2], keep, take)) << 16;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// Eight pixels from 28 bytes, each in a word with its fourth byte zero.
-__attribute__((target("avx2"))) inline __m256i SpreadEightPixels(const std::uint8_t* p,
-                                                                 __m256i spread) {
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 12));
-  return _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1),
-                             spread);
-}
-
-// Asks for the line 2 KiB ahead of p. The address is worked out as a number, since it may lie
-// past the end of the bitmap, where a prefetch is harmless: it never faults.
-inline void PrefetchAhead(const std::uint8_t* p) {
-  _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + 2048),
-               _MM_HINT_T0);
-}
-
-// Eight pixels of each picture at a time, spread into words (their fourth byte zero, which the
-// blend keeps zero) and blended as FadeRowAvx2 blends bytes. Streaming, the words go past the
-// caches from a 32-byte boundary. Reads no byte beyond count pixels; returns the pixels done.
-template <bool Streaming>
-__attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
-                                                       const std::uint8_t* base,
-                                                       const std::uint8_t* target, int count,
-                                                       unsigned keep, unsigned take) {
-  const __m256i weights = _mm256_set1_epi16(static_cast<short>(keep | (take << 8)));
-  const __m256i spread = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,
-                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-  int x = 0;
-  if constexpr (Streaming) {
-    const int head = std::min(count, int(-reinterpret_cast<std::uintptr_t>(out) % 32 / 4));
-    for (; x < head; ++x) out[x] = FadeWord(base + 3 * x, target + 3 * x, keep, take);
-  }
-  // Pixels x..x+7 take bytes 3x..3x+23; the second load reads four beyond them, into the two
-  // pixels after, so at least two pixels are left for the caller to do one at a time.
-  for (; x + 10 <= count; x += 8) {
-    if constexpr (Streaming) {
-      // A frame this large comes from memory: asking for the lines well ahead keeps both
-      // pictures streaming in across page boundaries, where the processor's own prefetch stops.
-      PrefetchAhead(base + 3 * std::size_t(x));
-      PrefetchAhead(target + 3 * std::size_t(x));
-    }
-    const __m256i s = SpreadEightPixels(base + 3 * std::size_t(x), spread);
-    const __m256i t = SpreadEightPixels(target + 3 * std::size_t(x), spread);
-    Store32<Streaming>(out + x, FadeBytesAvx2(s, t, weights));
-  }
-  if constexpr (Streaming) _mm_sfence();
-  return x;
-}
-#endif
-
-// Nearest integer, a half going to the even neighbour (the processor's default rounding).
-inline int RoundHalfEven(double v) {
-#if defined(__SSE2__)
-  return _mm_cvtsd_si32(_mm_set_sd(v));
-#else
-  return static_cast<int>(std::nearbyint(v));
-#endif
-}
-
-// One row of the pivot: the source of screen pixel x is (sx, sy), from the two products written
-// out in full for every pixel, so no error accumulates along the row.
-struct PivotRow {
-  double c, s, dyS, dyC;  // cosine, sine, dy * sine, dy * cosine
-  int CX, CY;
-  int from = 0, to = 0;  // the screen pixels whose source may lie inside the target
-
-  int SourceX(int x) const { return RoundHalfEven(double(x - CX) * c - dyS) + CX; }
-  int SourceY(int x) const { return RoundHalfEven(double(x - CX) * s + dyC) + CY; }
-};
+// The pivot works in tiles of this many rows and columns, and on display pixels in bands of a
+// tile's height.
+constexpr int kPivotTileRows = 64, kPivotTileColumns = 64;
 
 // The first x in [from, to) for which pred holds, pred being false then true along the row;
 // `to` when it never holds.
@@ -204,115 +31,6 @@ int FirstWhere(int from, int to, Pred pred) {
   }
   return from;
 }
-
-// Copies the pixels from..to-1 of one screen row from their sources in the target. Unchecked:
-// every source is known to lie inside the target, and a pixel's fourth byte may be written
-// (the next pixel's first) except at `to` - 1.
-#if defined(__x86_64__) || defined(__i386__)
-// The unchecked span eight, then four pixels at a time where the processor has AVX2: the same
-// products and rounding as below, and the byte offsets of the sources worked out in 32-bit lanes
-// (the caller makes sure they fit). Writes whole words for pixels from..to-1; returns the first
-// not done.
-__attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::uint8_t* pixels,
-                                                  int stride, const PivotRow& row, int from, int to) {
-  const __m256d c = _mm256_set1_pd(row.c), s = _mm256_set1_pd(row.s);
-  const __m256d dyS = _mm256_set1_pd(row.dyS), dyC = _mm256_set1_pd(row.dyC);
-  const __m256d four = _mm256_set1_pd(4.0);
-  const __m128i cx = _mm_set1_epi32(row.CX), cy = _mm_set1_epi32(row.CY);
-  const __m128i strideV = _mm_set1_epi32(stride), three = _mm_set1_epi32(3);
-  const double first = double(from - row.CX);
-  __m256d dx = _mm256_setr_pd(first, first + 1, first + 2, first + 3);
-  int x = from;
-  // Eight pixels at a time: their words fetched with one gather, the three bytes of each packed
-  // within each half and the halves closed up, then stored as one 32-byte write whose last 8
-  // bytes run into pixels x + 8 to x + 10, which this loop or the ones below write afterwards.
-  const __m256d eight = _mm256_set1_pd(8.0);
-  const __m256i cx8 = _mm256_set1_epi32(row.CX), cy8 = _mm256_set1_epi32(row.CY);
-  const __m256i stride8 = _mm256_set1_epi32(stride), three8 = _mm256_set1_epi32(3);
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  for (; x + 10 <= to; x += 8) {
-    const __m256d dxHigh = _mm256_add_pd(dx, four);
-    const __m256i sx = _mm256_add_epi32(
-        _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)),
-                          _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dxHigh, c), dyS))),
-        cx8);
-    const __m256i sy = _mm256_add_epi32(
-        _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)),
-                          _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dxHigh, s), dyC))),
-        cy8);
-    const __m256i offset =
-        _mm256_add_epi32(_mm256_mullo_epi32(sy, stride8), _mm256_mullo_epi32(sx, three8));
-    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), offset, 1);
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), closeUp);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * std::size_t(x)), packed);
-    dx = _mm256_add_pd(dx, eight);
-  }
-  for (; x + 4 <= to; x += 4) {
-    const __m128i sx = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)), cx);
-    const __m128i sy = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)), cy);
-    const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(sy, strideV), _mm_mullo_epi32(sx, three));
-    std::uint8_t* to4 = out + 3 * std::size_t(x);
-    std::memcpy(to4, pixels + unsigned(_mm_cvtsi128_si32(offset)), 4);
-    std::memcpy(to4 + 3, pixels + unsigned(_mm_extract_epi32(offset, 1)), 4);
-    std::memcpy(to4 + 6, pixels + unsigned(_mm_extract_epi32(offset, 2)), 4);
-    std::memcpy(to4 + 9, pixels + unsigned(_mm_extract_epi32(offset, 3)), 4);
-    dx = _mm256_add_pd(dx, four);
-  }
-  return x;
-}
-#endif
-
-template <bool Checked>
-void PivotSpan(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
-  const unsigned Wt = unsigned(target.Width()), Ht = unsigned(target.Height());
-  const std::uint8_t* pixels = target.Row(0);
-  const std::size_t stride = target.Stride();
-  auto put = [&](int x, int sx, int sy) {
-    const std::uint8_t* in = pixels + std::size_t(sy) * stride + 3 * std::size_t(unsigned(sx));
-    if constexpr (Checked) {
-      if (unsigned(sx) < Wt && unsigned(sy) < Ht) std::memcpy(out + 3 * std::size_t(x), in, 3);
-    } else {
-      // Whole words: a target pixel can be read as one (the bitmap's spare bytes).
-      std::memcpy(out + 3 * std::size_t(x), in, 4);
-    }
-  };
-  if (!Checked) --to;  // the last pixel is written with three bytes below
-  int x = from;
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = HasAvx2();
-  if (!Checked && avx2 && stride * Ht < (std::size_t(1) << 30))
-    x = PivotSpanAvx2(out, pixels, int(stride), row, x, to);
-#endif
-#if defined(__SSE2__)
-  // Two pixels at a time: the same products and the same rounding (the processor's, half to
-  // even) as the single-pixel form, so the pixels are identical.
-  const __m128d c = _mm_set1_pd(row.c), s = _mm_set1_pd(row.s);
-  const __m128d dyS = _mm_set1_pd(row.dyS), dyC = _mm_set1_pd(row.dyC);
-  const __m128d two = _mm_set1_pd(2.0);
-  const __m128i centre = _mm_setr_epi32(row.CX, row.CX, row.CY, row.CY);
-  __m128d dx = _mm_setr_pd(double(x - row.CX), double(x + 1 - row.CX));
-  for (; x + 2 <= to; x += 2) {
-    const __m128i sx = _mm_cvtpd_epi32(_mm_sub_pd(_mm_mul_pd(dx, c), dyS));
-    const __m128i sy = _mm_cvtpd_epi32(_mm_add_pd(_mm_mul_pd(dx, s), dyC));
-    alignas(16) int source[4];  // sx0, sx1, sy0, sy1
-    _mm_store_si128(reinterpret_cast<__m128i*>(source),
-                    _mm_add_epi32(_mm_unpacklo_epi64(sx, sy), centre));
-    put(x, source[0], source[2]);
-    put(x + 1, source[1], source[3]);
-    dx = _mm_add_pd(dx, two);
-  }
-#endif
-  for (; x < to; ++x) put(x, row.SourceX(x), row.SourceY(x));
-  if (!Checked && to >= from)
-    std::memcpy(out + 3 * std::size_t(to),
-                pixels + std::size_t(row.SourceY(to)) * stride + 3 * std::size_t(row.SourceX(to)), 3);
-}
-
-// The pivot works in tiles of this many rows and columns, and on display pixels in bands of a
-// tile's height.
-constexpr int kPivotTileRows = 64, kPivotTileColumns = 64;
 
 // Copies pixels from..to-1 of frame row y from base into out, whose row 0 holds frame row
 // outTop, unless base is out itself.
@@ -340,7 +58,7 @@ void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
     for (int y = top; y < bottom; ++y) {
       const double dy = y - CY;
       CopyFromBase(out, outTop, base, y, 0, width);
-      PivotSpan<true>(out.Row(y - outTop), target, PivotRow{c, s, dy * s, dy * c, CX, CY, 0, width},
+      PivotSpanChecked(out.Row(y - outTop), target, PivotRow{c, s, dy * s, dy * c, CX, CY, 0, width},
                       0, width);
     }
     return;
@@ -367,7 +85,7 @@ void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
       for (int y = tileTop; y < tileBottom; ++y) {
         const PivotRow& row = rows[std::size_t(y - top)];
         const int from = std::max(row.from, left), to = std::min(row.to, right);
-        if (from < to) PivotSpan<false>(out.Row(y - outTop), target, row, from, to);
+        if (from < to) PivotSpanUnchecked(out.Row(y - outTop), target, row, from, to);
       }
     }
   }
@@ -394,28 +112,8 @@ void FadeBlendOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bit
   const int height = std::min({display.height, base.Height(), target.Height()});
   if (width <= 0 || height <= 0) return;
   const bool streaming = FrameOutgrowsCaches(std::int64_t(width) * height);
-#if defined(__x86_64__) || defined(__i386__)
-  static const bool avx2 = HasAvx2();
-  if (avx2) {
-    for (int y = 0; y < height; ++y) {
-      std::uint32_t* out = display.Row(y);
-      const std::uint8_t* b = base.Row(y);
-      const std::uint8_t* t = target.Row(y);
-      int x = streaming ? FadeRowToWordsAvx2<true>(out, b, t, width, keep, take)
-                        : FadeRowToWordsAvx2<false>(out, b, t, width, keep, take);
-      for (; x < width; ++x) out[x] = FadeWord(b + 3 * x, t + 3 * x, keep, take);
-    }
-    return;
-  }
-#endif
-  // Elsewhere each row is blended into a row-sized scratch and converted while still in cache.
-  thread_local std::vector<std::uint8_t> row;
-  row.resize(3 * std::size_t(width));
-  const auto convert = streaming ? BgrToXrgbRowStreaming : BgrToXrgbRow;
-  for (int y = 0; y < height; ++y) {
-    FadeRow(row.data(), base.Row(y), target.Row(y), 3 * width, keep, take);
-    convert(row.data(), display.Row(y), width);
-  }
+  for (int y = 0; y < height; ++y)
+    FadeRowToWords(display.Row(y), base.Row(y), target.Row(y), width, keep, take, streaming);
 }
 
 void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,

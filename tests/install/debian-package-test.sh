@@ -30,6 +30,21 @@ show_size=$(stat -c %s "$SCRATCH/show")
 ((show_size > player_size && show_size < player_size + 64 * 1024)) ||
   fail "the screen saver is $show_size bytes, the installed player $player_size"
 
+# Built with the Windows player (`./run deb` names it), the package holds it where the Studio
+# looks, and morvale-pack makes a .scr of it that carries the same package as the Linux saver.
+windows_player=$(sed -n 's/^MORVALE_WINDOWS_PLAYER:FILEPATH=//p' "$BUILD/CMakeCache.txt")
+installed_scr=$ROOT/usr/lib/morvalesaver/morvalesaver-i686.scr
+if [ -n "$windows_player" ]; then
+  cmp -s "$windows_player" "$installed_scr" || fail "the package does not carry $windows_player as $installed_scr"
+  make_show "$ROOT/usr/bin/morvale-pack" "$SCRATCH/show.scr" 2080C0 --player "$installed_scr"
+  scr_size=$(stat -c %s "$installed_scr")
+  cmp -s <(tail -c +$((scr_size + 1)) "$SCRATCH/show.scr") <(tail -c +$((player_size + 1)) "$SCRATCH/show") ||
+    fail "the .scr does not carry the Linux saver's package"
+  echo "the package carries the Windows player ($scr_size bytes)"
+else
+  [ ! -e "$installed_scr" ] || fail "$installed_scr installed though the build names no Windows player"
+fi
+
 start_private_x 320x200
 export XDG_RUNTIME_DIR=$SCRATCH/run XDG_CONFIG_HOME=$SCRATCH/config TMPDIR=$SCRATCH
 mkdir -m 700 "$XDG_RUNTIME_DIR"

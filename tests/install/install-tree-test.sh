@@ -23,6 +23,10 @@ usr/share/man/man1/morvale-render.1.gz
 usr/share/man/man1/morvale-studio.1.gz
 usr/share/man/man1/morvalesaver.1.gz
 usr/share/xscreensaver/config/morvalesaver.xml"
+# The Windows player the Studio makes .scr files from, when the build names one.
+if grep -q '^MORVALE_WINDOWS_PLAYER:FILEPATH=.' "$BUILD/CMakeCache.txt"; then
+  expected=$(printf '%s\n%s' "$expected" usr/lib/morvalesaver/morvalesaver-i686.scr | sort)
+fi
 actual=$(cd "$ROOT" && find . ! -type d | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual"))"

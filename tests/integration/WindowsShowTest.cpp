@@ -55,6 +55,7 @@ std::string Output(const std::string& command) {
 class WindowsShow : public WindowsShowFixture {
  protected:
   WindowsShow() : WindowsShowFixture(WineArch::X86_64) {}
+  void ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption);
 };
 
 TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
@@ -73,9 +74,7 @@ TEST_F(WindowsShow, SamePixelsAsTheLinuxPlayerThenEscapeEndsIt) {
 // Captions are drawn by the system's text engine, GDI here, so the show's screen with a caption is
 // compared with the frame of the Windows build of morvale-render, made with the same options
 // and written as PNG.
-TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
-  // Beyond the ANSI code page, which cannot carry the arrow to the tool.
-  const std::string caption = "Evening glow \u2192 Abendr\u00F6te";
+void WindowsShow::ExpectCaptionAsMorvaleRenderDrawsIt(const std::string& caption) {
   // A host font rather than Wine's own Tahoma, which Wine also gives for unknown names: a font
   // name lost on the way would show.
   const std::string saver = BuildSaver(
@@ -109,6 +108,16 @@ TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
 
   Xdotool("key Escape");
   EXPECT_EQ(show->WaitForExit(20s), 0) << ReadFileText(dir / "wine.log");
+}
+
+TEST_F(WindowsShow, CaptionDrawnAsTheWindowsMorvaleRenderDrawsIt) {
+  // Beyond the ANSI code page, which cannot carry the arrow to the tool.
+  ExpectCaptionAsMorvaleRenderDrawsIt("Evening glow \u2192 Abendr\u00F6te");
+}
+
+// Characters DejaVu Sans lacks come from a face that has them, in the show as in the tool.
+TEST_F(WindowsShow, CaptionWithCharactersItsFontLacksDrawnAsTheWindowsMorvaleRenderDrawsIt) {
+  ExpectCaptionAsMorvaleRenderDrawsIt("Harbour \u65E5\u672C\u306E\u706F lights");
 }
 
 // A background picture no decoder reads is left out: the show plays over the background colour,

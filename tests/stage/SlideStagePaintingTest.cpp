@@ -86,5 +86,41 @@ TEST(StagePainting, ARegionFrameInvalidatesWhatChangedNotTheWholeWindow) {
       << painted.left << "," << painted.top << "," << painted.right << "," << painted.bottom;
 }
 
+// An area asked to be painted and then cut off by a smaller window is never painted; the part
+// that is painted must still count as all there was, or region frames lose their path of
+// handing over only the pixels they changed for the rest of the show.
+TEST(StagePainting, AWindowMadeSmallerBeforeItsPaintKeepsTheChangedPixelsPath) {
+  constexpr int kSmallWidth = kWidth - 10, kSmallHeight = kHeight - 8;
+  VirtualEventLoop loop;
+  FakeWindow window(kWidth, kHeight);
+  TSlideStage stage(window, loop);
+  stage.SetStyle(84);  // circular reveal from the centre
+  stage.SetManual(true);
+  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+  stage.Execute();
+  stage.SetProgress(30);
+  stage.Stop();
+  window.Update();
+  // A new background asks for the whole window, which is made smaller before the paint comes.
+  stage.SetBgPicture(Picture::FromBitmap(PatternBitmap(8, 8, 9)));
+  window.Resize(kSmallWidth, kSmallHeight);
+  window.Update();
+  // The next pictures fit the window as it now is.
+  for (std::uint32_t seed : {6u, 7u}) {
+    stage.SetPicture(Picture::FromBitmap(PatternBitmap(kSmallWidth, kSmallHeight, seed)));
+    stage.Execute();
+    const int before = window.ChangedPresents();
+    for (int progress : {10, 20, 30, 40}) {
+      stage.SetProgress(progress);
+      window.Update();
+      ASSERT_TRUE(window.Screen() == stage.ScreenBitmap()) << "picture " << seed << ", progress " << progress;
+    }
+    // The run's first frame paints the whole window; the others hand over what they changed.
+    EXPECT_EQ(window.ChangedPresents(), before + 3) << "picture " << seed;
+    stage.Stop();
+    window.Update();
+  }
+}
+
 }  // namespace
 }  // namespace morvale

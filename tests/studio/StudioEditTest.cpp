@@ -196,6 +196,35 @@ TEST_F(StudioEdit, FilesTheShowCannotShowAreNamedWithTheirReasons) {
   EXPECT_EQ(studio->Content().pictures.size(), 1u);
 }
 
+TEST_F(StudioEdit, AddsRunningTogetherNameEverythingTheyLeftOut) {
+  Make();
+  std::filesystem::create_directories(dir / "photos");
+  morvale::test::WriteFileText(dir / "photos/notes.txt", "shopping list");
+  Photo("photos/one.jpg");
+  const std::string two = Photo("two.jpg");
+  // A drop of a folder and files: the folder's look and the files' end one after the other.
+  studio->AddFolder(dir / "photos");
+  studio->AddFiles({two, dir / "gone.jpg", "https://example.org/harbour.jpg"});
+  Settle();
+  EXPECT_EQ(studio->Content().pictures.size(), 2u);
+  EXPECT_NE(view.message.find("notes.txt: not a picture"), std::string::npos) << view.message;
+  EXPECT_NE(view.message.find("gone.jpg"), std::string::npos) << view.message;
+  EXPECT_NE(view.message.find("https://example.org/harbour.jpg: not a file on this computer; save it in a folder first"),
+            std::string::npos)
+      << view.message;
+  studio->AddFiles({two});
+  Settle();
+  EXPECT_EQ(view.message, "") << "a later add starts afresh";
+  // A JPEG named .png is added, said as such, without asking to convert what was not left out.
+  const std::string misnamed = dir / "three.png";
+  std::filesystem::copy_file(two, misnamed);
+  studio->AddFiles({misnamed});
+  Settle();
+  EXPECT_EQ(studio->Content().pictures.size(), 4u);
+  EXPECT_NE(view.message.find("three.png"), std::string::npos) << view.message;
+  EXPECT_EQ(view.message.find("not added"), std::string::npos) << view.message;
+}
+
 TEST_F(StudioEdit, ThumbnailsFillInOnceMadeAndStayAcrossEdits) {
   Studio& s = WithPhotos({"a.jpg", "unthumbable.jpg", "c.jpg"});
   SettleUntil([&] { return view.thumbnails.size() == 2; });

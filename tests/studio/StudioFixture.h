@@ -72,14 +72,19 @@ class StudioFixture : public ::testing::Test {
     return *studio;
   }
 
-  // The [Pictures] section as saved.
-  std::string SavedPictures() {
+  // A section's lines as saved (blank lines too), or "(none)" when the file has no such section.
+  std::string SavedSection(const std::string& name) {
     EXPECT_TRUE(studio->Save());
     const std::string text = morvale::test::ReadFileText(dir / "show.ini");
-    const std::size_t at = text.find("[Pictures]\n");
-    const std::size_t end = text.find("\n[", at + 1);
-    return text.substr(at + 11, end == std::string::npos ? std::string::npos : end + 1 - at - 11);
+    const std::string header = "[" + name + "]\n";
+    const std::size_t at = text.find(header);
+    if (at == std::string::npos) return "(none)";
+    const std::size_t from = at + header.size(), end = text.find("\n[", from);
+    std::string lines = text.substr(from, end == std::string::npos ? std::string::npos : end + 1 - from);
+    while (lines.size() >= 2 && lines.compare(lines.size() - 2, 2, "\n\n") == 0) lines.pop_back();
+    return lines;
   }
+  std::string SavedPictures() { return SavedSection("Pictures"); }
 
   morvale::test::ScratchDirectory dir;
   VirtualEventLoop loop;

@@ -74,6 +74,24 @@ TEST_F(StudioRun, BuildsTheScreenSaverMorvalePackWouldBuild) {
   EXPECT_EQ(view.commands.building, false);
 }
 
+TEST_F(StudioRun, WithTheWindowsPlayerInstalledAScrIsBuiltBesideTheLinuxSaver) {
+  places.windowsPlayer = dir.Write("morvalesaver-i686.scr", "MZ" + std::string(3000, 'W'));
+  WithPhotos({"a.jpg", "b.jpg"});
+  BuildAndWait();
+  EXPECT_EQ(view.message, "Built " + dir.Native("show") + " and " + dir.Native("show.scr") + ".");
+  EXPECT_TRUE(Leftovers().empty());
+
+  // The .scr is the Windows player with the very package the Linux saver carries.
+  const std::string linux = morvale::test::ReadFileText(dir / "show");
+  const std::string windows = morvale::test::ReadFileText(dir / "show.scr");
+  const std::size_t linuxPlayer = morvale::test::ReadFileText(places.linuxPlayer).size();
+  const std::string windowsPlayer = morvale::test::ReadFileText(places.windowsPlayer);
+  ASSERT_EQ(windows.compare(0, windowsPlayer.size(), windowsPlayer), 0);
+  EXPECT_EQ(windows.substr(windowsPlayer.size()), linux.substr(linuxPlayer));
+  PackageReader reader(dir / "show.scr");
+  EXPECT_EQ(ReadManifest(ProfileText(reader.ReadManifest()), ManifestKind::Package).Pictures.size(), 2u);
+}
+
 TEST_F(StudioRun, ABuildStoppedByProblemsListsThemWithTheirPictures) {
   Studio& s = WithPhotos({"a.jpg", "b.jpg"});
   morvale::test::WriteFileText(dir / "b.jpg", "no longer a picture");

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "support/PixelMasks.h"
 #include "stage/FrameRenderer.h"
+#include "stage/styles/PixelKernels.h"
 #include "stage/styles/PixelStyles.h"
 
 namespace morvale {
@@ -29,6 +31,20 @@ void EveryBytePair(int width, int height, Bitmap& old, Bitmap& target) {
   }
 }
 
+// Each of these runs on every form of the inner loops (AVX2, SSE2, one byte at a time) that this
+// processor can run; the widest is what the show uses, the others what it uses elsewhere.
+class OnEveryKernelPath : public ::testing::TestWithParam<KernelPath> {
+ protected:
+  void SetUp() override {
+    if (!ForceKernelPath(GetParam()))
+      GTEST_SKIP() << "this processor has no " << KernelPathName(GetParam());
+  }
+  void TearDown() override { ForceKernelPath(BestKernelPath()); }
+};
+using FadeKernels = OnEveryKernelPath;
+using PivotKernels = OnEveryKernelPath;
+using DisplayKernels = OnEveryKernelPath;
+
 TEST(FadeBlend, HalfwayFromBlackToWhiteIsTruncated) {
   Bitmap screen = SolidBitmap(7, 3, 0);
   FadeBlend(screen, SolidBitmap(7, 3, 0xFFFFFF), 50);
@@ -38,7 +54,7 @@ TEST(FadeBlend, HalfwayFromBlackToWhiteIsTruncated) {
 // Every pair of old and new byte at every progress, in rows long and short enough to take both
 // the wide path and the byte-by-byte tail, and rows as long as a screen's, written past the
 // caches from a different alignment on each row.
-TEST(FadeBlend, ExactForEveryByteAndProgress) {
+TEST_P(FadeKernels, ExactForEveryByteAndProgress) {
   struct Size {
     int width, height;
   };
@@ -67,7 +83,7 @@ TEST(FadeBlend, ExactForEveryByteAndProgress) {
 // bytes at every progress. Rows start at every word of a 32-byte line (the wide path streams from
 // a line's start), long rows and a frame past the streaming size included, and a guard word
 // around each row must stay untouched.
-TEST(FadeBlend, OnDisplayWordsEqualsTheBlendConverted) {
+TEST_P(FadeKernels, OnDisplayWordsEqualsTheBlendConverted) {
   struct Size {
     int width, height;
     int progressStep;
@@ -125,7 +141,7 @@ TEST(FadeBlend, OnDisplayWordsEqualsTheBlendConverted) {
 // Every style that can draw on display pixels, through the renderer's entry: the words equal the
 // frame RenderTransitionFrame leaves on the screen, converted, at sizes wide and tall, and taller
 // than the pivot's bands of 64 rows, and nothing beyond each row is written.
-TEST(DisplayRules, EveryFrameOnDisplayEqualsTheScreenFrameConverted) {
+TEST_P(DisplayKernels, EveryFrameOnDisplayEqualsTheScreenFrameConverted) {
   constexpr std::uint32_t kGuard = 0xDEADBEEF;
   struct Size {
     int width, height;
@@ -185,7 +201,7 @@ Bitmap PivotReference(const Bitmap& screen, const Bitmap& target, int CX, int CY
   return out;
 }
 
-TEST(PivotCopy, SamePixelsAsThePlainRule) {
+TEST_P(PivotKernels, SamePixelsAsThePlainRule) {
   struct Size {
     int width, height;
   };
@@ -245,6 +261,14 @@ TEST(PixelStyles, PivotsSwingInAboutTheirCorners) {
     EXPECT_FALSE(white(W - 1 - c.cornerX, H - 1 - c.cornerY));
   }
 }
+
+std::string PathName(const ::testing::TestParamInfo<KernelPath>& info) {
+  return KernelPathName(info.param);
+}
+const auto kEveryPath = ::testing::Values(KernelPath::Scalar, KernelPath::Sse2, KernelPath::Avx2);
+INSTANTIATE_TEST_SUITE_P(Paths, FadeKernels, kEveryPath, PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, PivotKernels, kEveryPath, PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, DisplayKernels, kEveryPath, PathName);
 
 }  // namespace
 }  // namespace morvale

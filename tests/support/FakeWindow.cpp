@@ -70,6 +70,8 @@ void FakeWindow::ShowDisplayPixels(const Rect& r) {
 void FakeWindow::Resize(int width, int height) {
   width_ = width;
   height_ = height;
+  // As a system's window, what is left to paint lies inside the client.
+  invalid_ = Intersect(invalid_, Rect{0, 0, width, height});
   Bitmap grown(width, height);
   Draw(grown, 0, 0, screen_);
   screen_ = std::move(grown);
