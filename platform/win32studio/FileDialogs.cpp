@@ -17,6 +17,7 @@ const wchar_t* FilterOf(FileKind kind) {
     case FileKind::Pictures:
       return L"Pictures\0*.jpg;*.jpeg;*.jpe;*.png;*.webp;*.gif;*.bmp;*.tif;*.tiff;*.heic;*.heif\0All files\0*.*\0";
     case FileKind::Sound: return L"Sounds\0*.wav;*.mp3;*.mid;*.midi;*.wma\0All files\0*.*\0";
+    case FileKind::Any: return L"Text files\0*.txt\0All files\0*.*\0";
   }
   return L"All files\0*.*\0";
 }

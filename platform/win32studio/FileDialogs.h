@@ -10,7 +10,7 @@
 
 namespace morvale {
 
-enum class FileKind { Project, Pictures, Sound };
+enum class FileKind { Project, Pictures, Sound, Any };
 
 // One file to open; nothing when the person cancelled.
 std::optional<std::string> ChooseFileToOpen(HWND owner, FileKind kind, const wchar_t* title);

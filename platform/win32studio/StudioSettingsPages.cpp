@@ -1,5 +1,5 @@
-// The tabs of the Studio's window: the selected pictures' settings (Picture), the show's
-// (Show) and the problems the checks found (Problems), each control bound to its key.
+// The tabs of the Studio's window: the selected pictures' settings (Picture), the show's (Show,
+// Files and Exits) and the problems the checks found (Problems), each control bound to its key.
 #include "platform/win32studio/Win32StudioWindow.h"
 
 #include <algorithm>
@@ -89,7 +89,7 @@ void Win32StudioWindow::BuildPages() {
   // Tabs of one width, room for "Problems (1000)": a label that grows is not cut.
   tabs_ = Control(hwnd_, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_FIXEDWIDTH, 0, 0, 10, 10, kTabs);
   SendMessageW(tabs_, TCM_SETITEMSIZE, 0, MAKELPARAM(Scaled(120), Scaled(22)));
-  const wchar_t* names[kPages] = {L"Picture", L"Show", L"Problems"};
+  const wchar_t* names[kPages] = {L"Picture", L"Show", L"Files and Exits", L"Problems"};
   for (int i = 0; i < kPages; ++i) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -98,6 +98,7 @@ void Win32StudioWindow::BuildPages() {
   }
   pages_[kPicturePage] = BuildPicturePage();
   pages_[kShowPage] = BuildShowPage();
+  pages_[kFilesPage] = BuildFilesPage();
   pages_[kProblemsPage] = BuildProblemsPage();
   ShowPage(kPicturePage);
 }
@@ -218,10 +219,67 @@ HWND Win32StudioWindow::BuildShowPage() {
         Control(page, L"BUTTON", L"Background colour", BS_OWNERDRAW | WS_TABSTOP, x, y(row++), Scaled(60), h, id);
   }
   HWND note = Control(page, L"STATIC",
-                      L"Music, splash, banner, readme and preview picture: set them in the project file "
-                      L"(see the README's table of keys); the Studio keeps them as they are.",
+                      L"Music, the splash's timing and the styles drawn at random: set them in the project "
+                      L"file (see the README's table of keys); the Studio keeps them as they are.",
                       SS_LEFT, Scaled(kMargin), y(row), Scaled(kLabelWidth + 330), Scaled(40));
   EnableWindow(note, FALSE);
+  return page;
+}
+
+// The show's files (each chosen or cleared; a picture the show cannot show is refused with the
+// reason in the message bar), whether the screen is cleared before each picture, and what ends
+// the show.
+HWND Win32StudioWindow::BuildFilesPage() {
+  HWND page = NewPage();
+  const int x = Scaled(kMargin + kLabelWidth), h = Scaled(kFieldHeight);
+  const auto y = [&](int row) { return Scaled(kMargin + row * kRowHeight); };
+  const studio::ShowFileKey* files[] = {&studio::kBackgroundImage, &studio::kSplashImage, &studio::kBannerFile,
+                                        &studio::kReadmeFile, &studio::kPreviewImage};
+  const wchar_t* labels[] = {L"Background &picture", L"&Splash picture", L"&Banner", L"&Readme (text)",
+                             L"Pre&view picture"};
+  for (int row = 0; row < 5; ++row) {
+    const studio::ShowFileKey* file = files[row];
+    Label(page, row, labels[row]);
+    Binding shown;
+    shown.kind = Binding::Text;
+    shown.key = std::string(file->section) + "/" + file->key;
+    shown.get = [this, file]() -> std::optional<std::string> {
+      if (!studio_) return std::nullopt;
+      return studio_->ShowFile(*file);
+    };
+    shown.set = [this, file](const std::string& v) { studio_->SetShowFile(*file, v); };
+    Binding choose = shown, clear = shown;
+    const int shownId = Bind(std::move(shown));
+    bindings_.back().control = Control(page, L"EDIT", L"", WS_BORDER | ES_AUTOHSCROLL | ES_READONLY, x, y(row),
+                                       Scaled(250), h, shownId);
+    choose.kind = clear.kind = Binding::File;
+    choose.picture = file->picture;
+    choose.anyFile = !file->picture;
+    clear.values = {""};
+    const int chooseId = Bind(std::move(choose));
+    bindings_.back().control = Control(page, L"BUTTON", L"Choose…", BS_PUSHBUTTON | WS_TABSTOP, x + Scaled(256), y(row),
+                                       Scaled(76), h, chooseId);
+    const int clearId = Bind(std::move(clear));
+    bindings_.back().control = Control(page, L"BUTTON", L"Clear", BS_PUSHBUTTON | WS_TABSTOP, x + Scaled(336), y(row),
+                                       Scaled(76), h, clearId);
+  }
+  const struct {
+    const wchar_t* text;
+    const char* section;
+    const char* key;
+    const char* byDefault;
+  } checks[] = {
+      {L"&Clear the screen before each picture", "Picture", "ClearOldImage", "0"},
+      {L"Moving the &mouse ends the show", "ExitOption", "ExitOnMouseMove", "1"},
+      {L"A c&lick ends the show", "ExitOption", "ExitOnMouseClick", "1"},
+      {L"Any &key ends the show (Esc always does)", "ExitOption", "ExitOnKeyPress", "1"},
+  };
+  int row = 5;
+  for (const auto& c : checks) {
+    const int id = Bind(ShowBinding(Binding::Check, c.section, c.key, c.byDefault));
+    bindings_.back().control = Control(page, L"BUTTON", c.text, BS_3STATE | WS_TABSTOP, x,
+                                       y(row++), Scaled(330), h, id);
+  }
   return page;
 }
 
@@ -319,7 +377,8 @@ void Win32StudioWindow::Commit(int id) {
     value = std::to_string(*chosen);
   } else if (b.kind == Binding::File) {
     if (b.values.empty()) {
-      const auto chosen = ChooseFileToOpen(hwnd_, FileKind::Sound, L"Sound of the Picture");
+      const auto chosen = ChooseFileToOpen(hwnd_, b.picture ? FileKind::Pictures : b.anyFile ? FileKind::Any : FileKind::Sound,
+                                           b.picture ? L"Choose a Picture" : b.anyFile ? L"Choose a File" : L"Sound of the Picture");
       if (!chosen) return;
       value = *chosen;
     }

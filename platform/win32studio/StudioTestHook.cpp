@@ -6,11 +6,13 @@
 //   add-folder PATH      a folder of pictures added (Pictures, Add Folder)
 //   select I[,J...]      the strip's pictures selected, as clicks select them
 //   choose KEY VALUE     the control bound to KEY (File#TransitionMode, Transition/TransitionStep,
-//                        ...) set to VALUE as the person sets it
+//                        ExitOption/ExitOnKeyPress, Background/BackgroundImage ...) set to VALUE
+//                        as the person sets it (a check box clicked to 0 or 1; a file's field
+//                        given the path its Choose… would give)
 //   save-as PATH         the project saved as PATH
 //   menu NAME            a command: new save undo redo remove play build install quit, and
 //                        cancel (the build's Cancel button)
-//   page NAME            the tab shown: Picture, Show or Problems
+//   page NAME            the tab shown: Picture, Show, Files or Problems
 //   row-rect N           the strip's row N on the screen: LEFT TOP RIGHT BOTTOM
 //   order                the strip's file names, in order, joined by ","
 //   state                "pictures N", "selected I,J", "busy 0|1", "building 0|1", "changed 0|1",
@@ -60,6 +62,12 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
         SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(b.control));
         return "ok";
       }
+      if (b.kind == Binding::Check) {
+        // A click turns a checked box off and any other on.
+        SendMessageW(b.control, BM_SETCHECK, value == "0" ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(b.control));
+        return "ok";
+      }
       if (b.kind == Binding::Text || b.kind == Binding::Number) {
         SetWindowTextW(b.control, ToWide(value).c_str());
         SendMessageW(hwnd_, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(b.control));
@@ -83,7 +91,10 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
     return "error no menu " + argument;
   }
   if (verb == "page") {
-    const int page = argument == "Show" ? kShowPage : argument == "Problems" ? kProblemsPage : kPicturePage;
+    const int page = argument == "Show"       ? kShowPage
+                     : argument == "Files"    ? kFilesPage
+                     : argument == "Problems" ? kProblemsPage
+                                              : kPicturePage;
     ShowPage(page);
     UpdateWindow(hwnd_);
     return "ok";
@@ -115,7 +126,7 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
     title.resize(std::size_t(GetWindowTextW(hwnd_, title.data(), int(title.size()))));
     std::string message = message_;
     for (std::size_t at; (at = message.find('\n')) != std::string::npos;) message.replace(at, 1, " | ");
-    static const char* const tabs[kPages] = {"Picture", "Show", "Problems"};
+    static const char* const tabs[kPages] = {"Picture", "Show", "Files", "Problems"};
     out << "title " << ToUtf8(title) << "\ntab " << tabs[page_] << "\nmessage " << message;
     return out.str();
   }

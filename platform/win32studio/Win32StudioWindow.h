@@ -61,11 +61,13 @@ class Win32StudioWindow final : public studio::StudioView {
     enum Kind { Text, Number, Choice, Check, Colour, File } kind = Text;
     std::string key;  // the source key pattern ("File#Caption") or "Section/Key"
     HWND control = nullptr;
-    std::vector<std::string> values;  // Choice: the value of each item
+    std::vector<std::string> values;  // Choice: the value of each item; File: {""} clears
+    bool picture = false;             // File: a picture is chosen (else a sound, or any file)
+    bool anyFile = false;
     std::function<std::optional<std::string>()> get;
     std::function<void(const std::string&)> set;
   };
-  enum Page { kPicturePage, kShowPage, kProblemsPage, kPages };
+  enum Page { kPicturePage, kShowPage, kFilesPage, kProblemsPage, kPages };
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -77,6 +79,7 @@ class Win32StudioWindow final : public studio::StudioView {
   void BuildPages();
   HWND BuildPicturePage();
   HWND BuildShowPage();
+  HWND BuildFilesPage();
   HWND BuildProblemsPage();
   HWND NewPage();
   HWND Control(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, int x, int y, int w,

@@ -332,5 +332,30 @@ TEST_F(WindowsStudio, ABuildShowsItsProgressAndCancelLeavesNothing) {
   EXPECT_EQ(left, std::vector<std::string>{"long.ini"});
 }
 
+// The Files and Exits tab: a background picture chosen turns the background picture on and is
+// written relative to the project; a file that is not a picture is refused with the reason; a
+// cleared check box writes its key.
+TEST_F(WindowsStudio, FilesAndExitsTabWritesTheShowsFilesAndExits) {
+  dir.Write("notes.txt", "not a picture");
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
+  EXPECT_EQ(Ask({"add-folder " + WinePath(photos)}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
+  EXPECT_EQ(Ask({"save-as " + WinePath(dir / "files.ini"), "page Files",
+                 "choose Background/BackgroundImage " + WinePath(photos + "/photo2.jpg"),
+                 "choose ExitOption/ExitOnMouseMove 0", "choose Splash/SplashScreenImage " + WinePath(dir / "notes.txt")}),
+            (std::vector<std::string>{"ok", "ok", "ok", "ok", "ok"}));
+  auto state = State();
+  EXPECT_EQ(state["tab"], "Files");
+  EXPECT_NE(state["message"].find("notes.txt"), std::string::npos) << state["message"];
+  Screenshot("studio-files.png");
+  EXPECT_EQ(Ask({"menu save"}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["changed"] == "0"; }, 20s));
+  const std::string project = ReadFileText(dir / "files.ini");
+  EXPECT_NE(project.find("BackgroundImage=\u0424\u043E\u0442\u043E photos/photo2.jpg"), std::string::npos) << project;
+  EXPECT_NE(project.find("BackgroundMod=2"), std::string::npos) << project;
+  EXPECT_NE(project.find("ExitOnMouseMove=0"), std::string::npos) << project;
+  EXPECT_EQ(project.find("notes.txt"), std::string::npos) << project;
+}
+
 }  // namespace
 }  // namespace morvale::test
