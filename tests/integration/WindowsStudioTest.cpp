@@ -357,5 +357,26 @@ TEST_F(WindowsStudio, FilesAndExitsTabWritesTheShowsFilesAndExits) {
   EXPECT_EQ(project.find("notes.txt"), std::string::npos) << project;
 }
 
+// A Linux player placed beside MorvaleStudio.exe: Build makes the Linux screen saver too, the
+// same bytes as morvale-pack's.
+TEST_F(WindowsStudio, ALinuxPlayerBesideItBuildsTheLinuxScreenSaverToo) {
+  fs::create_directories(dir / "app");
+  fs::copy_file(wine.buildDir + "/MorvaleStudio.exe", dir / "app/MorvaleStudio.exe");
+  const std::string linuxPlayer = std::string(MORVALE_BIN_DIR) + "/morvalesaver";
+  fs::copy_file(linuxPlayer, dir / "app/morvalesaver");
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(dir / "app/MorvaleStudio.exe") + "\""}), "startup-ms"));
+  EXPECT_EQ(Ask({"add-folder " + WinePath(photos)}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
+  EXPECT_EQ(Ask({"save-as " + WinePath(dir / "both.ini"), "menu build"}), (std::vector<std::string>{"ok", "ok"}));
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["building"] == "0" && s["message"].rfind("Built", 0) == 0; }))
+      << State()["message"];
+  const std::string pack = std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + (dir / "both.ini") + "' '" +
+                           (dir / "linux-saver") + "' --player '" + linuxPlayer + "' >/dev/null";
+  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+  ASSERT_TRUE(FileExists(dir / "both"));
+  EXPECT_TRUE(ReadWholeFile(dir / "both") == ReadWholeFile(dir / "linux-saver")) << "the Linux screen saver differs";
+  EXPECT_TRUE(FileExists(dir / "both.scr"));
+}
+
 }  // namespace
 }  // namespace morvale::test
