@@ -57,7 +57,7 @@ Named Fixed(const ProfileText& source, const char* section, const char* key) {
 class Planner {
  public:
   Planner(const std::string& sourceDir, const BuildOptions& options, BuildPlan& plan)
-      : base_(Utf8Path(sourceDir)), options_(options), plan_(plan) {}
+      : base_(PathFromUtf8(sourceDir)), options_(options), plan_(plan) {}
 
   // Checks the file `named` names and, when it may be stored, records it and its size and type
   // under sizeKey and typeKey (no typeKey: the readme, which has none). False: left out.
@@ -65,10 +65,10 @@ class Planner {
              const std::string& typeKey, Decode decode) {
     const std::string what = named.key + "=" + named.path;
     if (named.path.empty()) return Error(named.line, named.key + " names no file");
-    const fs::path written = Utf8Path(named.path);
-    const fs::path p = written.is_absolute() ? written : base_ / written;
+    const fs::path p = PathFromUtf8(named.path).is_absolute() ? PathFromUtf8(named.path) : base_ / PathFromUtf8(named.path);
+    const std::string file = Utf8FromPath(p);
     std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return Error(named.line, what + ": no such file (" + p.string() + ")");
+    if (!fs::is_regular_file(p, ec)) return Error(named.line, what + ": no such file (" + file + ")");
     const std::uintmax_t size = fs::file_size(p, ec);
     if (ec) return Error(named.line, what + ": cannot read it: " + ec.message());
     if (size == 0) return Error(named.line, what + ": the file is empty; a stored file needs at least one byte");
@@ -76,16 +76,16 @@ class Planner {
 
     // A picture goes in with the type of its content, whatever its name says, so that the player
     // picks the right decoder.
-    const PictureFormat* content = decode == Decode::No ? nullptr : ContentFormat(p.string());
-    const std::string type = StoredPictureType(content, p.string());
+    const PictureFormat* content = decode == Decode::No ? nullptr : ContentFormat(file);
+    const std::string type = StoredPictureType(content, file);
     if (!typeKey.empty()) {
       if (type.empty())
         plan_.findings.warnings.push_back({named.line, what + ": no extension, so the player cannot tell its kind"});
       else if (SafeStoredFileType(type, typeKey).empty())
         return Error(named.line, what + ": the extension must be a dot and 1 to 15 letters or digits");
     }
-    if (decode != Decode::No && !Decodes(p.string(), type, named, decode)) return false;
-    stored_.push_back({{p.string(), std::int64_t(size)}, sizeSection, sizeKey, typeKey, type});
+    if (decode != Decode::No && !Decodes(file, type, named, decode)) return false;
+    stored_.push_back({{file, std::int64_t(size)}, sizeSection, sizeKey, typeKey, type});
     return true;
   }
 

@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kExifSearchBytes = 128 * 1024;
 
 bool NameLess(const fs::path& a, const fs::path& b) {
-  return NaturalLess(a.filename().string(), b.filename().string());
+  return NaturalLess(Utf8FromPath(a.filename()), Utf8FromPath(b.filename()));
 }
 
 // Every file below dir in walk order: a folder's files, then each subfolder in turn.
@@ -28,7 +28,7 @@ void Walk(const fs::path& dir, bool subfolders, std::vector<fs::path>& files, st
   std::error_code ec;
   std::vector<fs::path> here, folders;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    const std::string name = Utf8FromPath(it->path().filename());
     if (name.empty() || name[0] == '.') continue;
     std::error_code typeEc;
     if (it->is_directory(typeEc)) {
@@ -38,12 +38,12 @@ void Walk(const fs::path& dir, bool subfolders, std::vector<fs::path>& files, st
     if (!it->is_regular_file(typeEc)) continue;
     // A profile line cannot hold a line break.
     if (name.find_first_of("\r\n") != std::string::npos) {
-      notes.push_back("left out " + it->path().string() + ": a line break in its name");
+      notes.push_back("left out " + Utf8FromPath(it->path()) + ": a line break in its name");
       continue;
     }
     here.push_back(it->path());
   }
-  if (ec) throw std::runtime_error("cannot read the folder " + dir.string() + ": " + ec.message());
+  if (ec) throw std::runtime_error("cannot read the folder " + Utf8FromPath(dir) + ": " + ec.message());
   std::sort(here.begin(), here.end(), NameLess);
   std::sort(folders.begin(), folders.end(), NameLess);
   files.insert(files.end(), here.begin(), here.end());
@@ -52,16 +52,15 @@ void Walk(const fs::path& dir, bool subfolders, std::vector<fs::path>& files, st
 
 std::vector<fs::path> WalkFolder(const std::string& dir, bool subfolders, std::vector<std::string>& notes) {
   std::error_code ec;
-  const fs::path folder = Utf8Path(dir);
-  if (!fs::is_directory(folder, ec)) throw std::runtime_error(dir + " is not a folder");
+  if (!fs::is_directory(PathFromUtf8(dir), ec)) throw std::runtime_error(dir + " is not a folder");
   std::vector<fs::path> files;
-  Walk(folder, subfolders, files, notes);
+  Walk(PathFromUtf8(dir), subfolders, files, notes);
   return files;
 }
 
 std::string DateTaken(const fs::path& path) {
   try {
-    const File file = File::OpenForReading(path.string());
+    const File file = File::OpenForReading(Utf8FromPath(path));
     std::vector<std::uint8_t> head(std::size_t(std::min<std::int64_t>(file.Size(), kExifSearchBytes)));
     file.ReadAt(0, head.data(), head.size());
     return ExifDateTaken(JpegExifBlock(head));
@@ -113,16 +112,16 @@ FolderScan FindPictures(const std::string& dir, bool subfolders, PhotoOrder orde
   for (const fs::path& path : WalkFolder(dir, subfolders, scan.notes)) {
     PictureLook look;
     try {
-      look = LookAtPicture(path.string());
+      look = LookAtPicture(Utf8FromPath(path));
     } catch (const std::exception& e) {
-      scan.notes.push_back("left out " + path.string() + ": " + e.what());
+      scan.notes.push_back("left out " + Utf8FromPath(path) + ": " + e.what());
       continue;
     }
     if (!look.format) {
-      scan.notes.push_back("left out " + path.string() + ": " + look.leftOut);
+      scan.notes.push_back("left out " + Utf8FromPath(path) + ": " + look.leftOut);
       continue;
     }
-    if (!look.misnamed.empty()) scan.notes.push_back(path.string() + ": " + look.misnamed);
+    if (!look.misnamed.empty()) scan.notes.push_back(Utf8FromPath(path) + ": " + look.misnamed);
     scan.pictures.push_back({path, look.misnamed});
   }
   if (order != PhotoOrder::Name) SortByTime(scan.pictures, order);
@@ -132,7 +131,7 @@ FolderScan FindPictures(const std::string& dir, bool subfolders, PhotoOrder orde
 std::vector<fs::path> FindMusic(const std::string& dir, bool subfolders, std::vector<std::string>& notes) {
   std::vector<fs::path> music;
   for (const fs::path& path : WalkFolder(dir, subfolders, notes))
-    if (IsMusicName(path.filename().string())) music.push_back(path);
+    if (IsMusicName(Utf8FromPath(path.filename()))) music.push_back(path);
   return music;
 }
 

@@ -36,3 +36,26 @@ target_link_options(morvale-render PRIVATE -s)
 add_executable(morvale-pack ${CMAKE_SOURCE_DIR}/tools/morvale-pack.cpp ${CMAKE_SOURCE_DIR}/platform/win32/morvale-pack.rc)
 target_link_libraries(morvale-pack PRIVATE morvale_packtool morvale_core morvale_backends)
 target_link_options(morvale-pack PRIVATE -s)
+
+# MorvaleStudio.exe, the Studio's Win32 window over studio/ and platform/win32, carrying the
+# i686 player it builds screen savers from as a resource: this build's own player in the i686
+# build, the i686 build's (build-win32, which ./run windows builds first) in the x86-64 one.
+file(GLOB win32studio_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32studio/*.cpp)
+add_library(morvale_win32studio STATIC ${win32studio_srcs})
+target_link_libraries(morvale_win32studio PUBLIC morvale_win32 morvale_studio comctl32 comdlg32 shell32 ole32 advapi32)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "i686|x86$")
+  set(studio_player ${CMAKE_BINARY_DIR}/morvalesaver.scr)
+else()
+  set(MORVALE_I686_PLAYER ${CMAKE_SOURCE_DIR}/build-win32/morvalesaver.scr CACHE FILEPATH
+      "The i686 morvalesaver.scr MorvaleStudio.exe carries")
+  set(studio_player ${MORVALE_I686_PLAYER})
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/StudioPlayer.rc "2 RCDATA \"${studio_player}\"\n")
+set_source_files_properties(${CMAKE_BINARY_DIR}/StudioPlayer.rc PROPERTIES OBJECT_DEPENDS ${studio_player})
+add_executable(MorvaleStudio WIN32 ${CMAKE_SOURCE_DIR}/tools/morvale-studio-windows.cpp
+               ${CMAKE_SOURCE_DIR}/platform/win32studio/MorvaleStudio.rc ${CMAKE_BINARY_DIR}/StudioPlayer.rc)
+target_link_options(MorvaleStudio PRIVATE -s)
+target_link_libraries(MorvaleStudio PRIVATE morvale_win32studio morvale_core morvale_backends)
+if(TARGET morvalesaver AND CMAKE_SYSTEM_PROCESSOR MATCHES "i686|x86$")
+  add_dependencies(MorvaleStudio morvalesaver)
+endif()

@@ -1,16 +1,27 @@
 #pragma once
-// A std::filesystem::path from the program's UTF-8 text. On Windows, libstdc++ takes a plain
-// std::string for text in the C library's code page, so "Отпуск" or "夏" would name another file;
-// through char8_t it is read as UTF-8 everywhere (and on POSIX nothing is converted). The way
-// back, path::string(), gives UTF-8 with libstdc++ on every system.
+// The program keeps paths in UTF-8 strings; std::filesystem takes and gives them through these.
+// On Windows libstdc++ reads a path made from a plain std::string in the C runtime's code page,
+// which spells no Cyrillic or CJK name ("Отпуск", "夏" would name another file): UTF-8 goes in
+// through char8_t there, and on POSIX the bytes stay as they are.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace morvale {
 
-inline std::filesystem::path Utf8Path(std::string_view utf8) {
+inline std::filesystem::path PathFromUtf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+// The same with the separators "/" (for a file read on both systems).
+inline std::string GenericUtf8FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.generic_u8string();
+  return std::string(utf8.begin(), utf8.end());
 }
 
 }  // namespace morvale

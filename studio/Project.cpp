@@ -6,6 +6,7 @@
 
 #include "authoring/SourceSchema.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Path.h"
 
 namespace morvale::studio {
 
@@ -25,17 +26,17 @@ bool IsFileKey(const pack::SourceKey& key) { return key.value.kind == pack::Sour
 
 std::string ResolvePath(const std::string& written, const std::string& folder) {
   if (written.empty()) return written;
-  const fs::path p(written);
-  if (p.is_absolute() || folder.empty()) return p.lexically_normal().string();
-  return (fs::path(folder) / p).lexically_normal().string();
+  const fs::path p = PathFromUtf8(written);
+  if (p.is_absolute() || folder.empty()) return Utf8FromPath(p.lexically_normal());
+  return Utf8FromPath((PathFromUtf8(folder) / p).lexically_normal());
 }
 
 std::string RelativePath(const std::string& absolute, const std::string& folder) {
   if (folder.empty() || absolute.empty()) return absolute;
-  const fs::path p(absolute);
-  if (p.root_name() != fs::path(folder).root_name()) return absolute;
-  const fs::path relative = p.lexically_relative(folder);
-  return relative.empty() ? absolute : relative.generic_string();
+  const fs::path p = PathFromUtf8(absolute);
+  if (p.root_name() != PathFromUtf8(folder).root_name()) return absolute;
+  const fs::path relative = p.lexically_relative(PathFromUtf8(folder));
+  return relative.empty() ? absolute : GenericUtf8FromPath(relative);
 }
 
 LoadedProject ReadProject(std::string_view sourceText, const std::string& folder) {

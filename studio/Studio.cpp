@@ -16,6 +16,7 @@
 #include "authoring/SourceSchema.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/Utf8Path.h"
 #include "stage/Composition.h"
 #include "stage/StyleCatalogue.h"
 #include "studio/PictureSettings.h"
@@ -174,7 +175,7 @@ bool Studio::Open(const std::string& path) {
     view_.ShowMessage(std::string(e.what()) + ". Choose another project file.");
     return false;
   }
-  LoadedProject loaded = ReadProject(text, fs::path(absolute).parent_path().string());
+  LoadedProject loaded = ReadProject(text, Utf8FromPath(PathFromUtf8(absolute).parent_path()));
   Reset(std::move(loaded.content), absolute);
   view_.ShowMessage(Lines(loaded.notes));
   return true;
@@ -192,11 +193,11 @@ bool Studio::SaveAs() {
 
 bool Studio::SaveTo(const std::string& path) {
   const std::string absolute = AbsolutePath(path);
-  const std::string folder = fs::path(absolute).parent_path().string();
+  const std::string folder = Utf8FromPath(PathFromUtf8(absolute).parent_path());
   ProjectContent moved = content_;
   MoveFileKeys(moved.document, Folder(), folder);
   if (moved.document.Get("CustomizeSettingDlg", "ScreensaverName").value_or("").empty())
-    moved.document.Set("CustomizeSettingDlg", "ScreensaverName", fs::path(absolute).stem().string());
+    moved.document.Set("CustomizeSettingDlg", "ScreensaverName", Utf8FromPath(PathFromUtf8(absolute).stem()));
   try {
     const std::string replacement = ReplacementPathFor(absolute);
     WriteNewFile(replacement, WriteProject(moved, folder));
@@ -259,7 +260,7 @@ void Studio::AddFolder(const std::string& dir) {
     std::vector<std::string> usable, notes;
     try {
       pack::FolderScan scan = pack::FindPictures(dir, true, pack::PhotoOrder::Name);
-      for (const pack::FoundPicture& p : scan.pictures) usable.push_back(AbsolutePath(p.path.string()));
+      for (const pack::FoundPicture& p : scan.pictures) usable.push_back(AbsolutePath(Utf8FromPath(p.path)));
       notes = std::move(scan.notes);
       if (usable.empty()) notes.push_back("no pictures in " + dir + " that the show can show (JPEG, PNG, WebP, GIF or BMP)");
     } catch (const std::exception& e) {
@@ -341,18 +342,18 @@ void Studio::Sort(pack::PhotoOrder order) {
     std::vector<pack::FoundPicture> found;
     std::map<std::string, std::vector<ProjectPicture>> byPath;
     for (ProjectPicture& p : c.pictures) {
-      found.push_back({p.path, ""});
+      found.push_back({PathFromUtf8(p.path), ""});
       byPath[p.path].push_back(std::move(p));
     }
     if (order == pack::PhotoOrder::Name)
       std::stable_sort(found.begin(), found.end(), [](const pack::FoundPicture& a, const pack::FoundPicture& b) {
-        return pack::NaturalLess(a.path.filename().string(), b.path.filename().string());
+        return pack::NaturalLess(Utf8FromPath(a.path.filename()), Utf8FromPath(b.path.filename()));
       });
     else
       pack::SortByTime(found, order);
     c.pictures.clear();
     for (const pack::FoundPicture& f : found) {
-      std::vector<ProjectPicture>& same = byPath[f.path.string()];
+      std::vector<ProjectPicture>& same = byPath[Utf8FromPath(f.path)];
       c.pictures.push_back(std::move(same.front()));
       same.erase(same.begin());
     }
@@ -567,7 +568,7 @@ void Studio::RefreshStrip() {
   for (const ProjectPicture& p : content_.pictures) {
     const auto duration = p.keys.find(kSceneDuration);
     const auto mode = p.keys.find(kTransition);
-    rows.push_back({fs::path(p.path).filename().string(),
+    rows.push_back({Utf8FromPath(PathFromUtf8(p.path).filename()),
                     (duration == p.keys.end() ? DefaultOf(kSceneDuration) : duration->second) + " s · " +
                         TransitionText(mode == p.keys.end() ? "-1" : mode->second)});
     paths.push_back(p.path);
@@ -737,7 +738,7 @@ void Studio::Play() {
                                                        ? "2" : ShowValue("Transition", "TransitionStep"));
   try {
     MakePrivateDirectoryIfMissing(places_.playDirectory);
-    const std::string file = (fs::path(places_.playDirectory) / std::string(kTestRunFileName)).string();
+    const std::string file = Utf8FromPath(PathFromUtf8(places_.playDirectory) / std::string(kTestRunFileName));
     const std::string replacement = ReplacementPathFor(file);
     WriteNewFile(replacement, WriteProject(run, ""));
     ReplaceFile(file, replacement);
@@ -750,21 +751,26 @@ void Studio::Play() {
 std::vector<pack::PackageTarget> Studio::BuildTargets() const {
   std::vector<pack::PackageTarget> targets;
   if (path_.empty()) return targets;
-  const fs::path base = fs::path(path_).parent_path() / fs::path(path_).stem();
-  targets.push_back({base.string(), places_.linuxPlayer});
-  if (!places_.windowsPlayer.empty()) targets.push_back({base.string() + ".scr", places_.windowsPlayer});
+  const fs::path base = PathFromUtf8(path_).parent_path() / PathFromUtf8(path_).stem();
+  if (!places_.linuxPlayer.empty()) targets.push_back({Utf8FromPath(base), places_.linuxPlayer});
+  if (!places_.windowsPlayer.empty()) targets.push_back({Utf8FromPath(base) + ".scr", places_.windowsPlayer});
   return targets;
 }
 
 void Studio::Build() {
   if (build_.Running()) return;
   if (!Save()) return;
-  if (places_.linuxPlayer.empty() || !FileExists(places_.linuxPlayer)) {
-    view_.ShowMessage("The player is not installed beside the Studio (" + places_.linuxPlayer +
-                      "). Install MorvaleSaver again.");
+  BuildRequest request{SourceText(), Folder(), BuildTargets()};
+  for (const pack::PackageTarget& target : request.targets)
+    if (!FileExists(target.playerPath)) {
+      view_.ShowMessage("The player is not installed beside the Studio (" + target.playerPath +
+                        "). Install MorvaleSaver again.");
+      return;
+    }
+  if (request.targets.empty()) {
+    view_.ShowMessage("No player is installed beside the Studio. Install MorvaleSaver again.");
     return;
   }
-  BuildRequest request{SourceText(), Folder(), BuildTargets()};
   view_.ShowMessage("");
   build_.Start(
       std::move(request), [this](double fraction, const std::string& text) { view_.SetBuildProgress(fraction, text); },
@@ -802,8 +808,8 @@ void Studio::CancelBuild() { build_.Cancel(); }
 
 // ---- names ----
 
-std::string Studio::Folder() const { return path_.empty() ? std::string() : fs::path(path_).parent_path().string(); }
+std::string Studio::Folder() const { return path_.empty() ? std::string() : Utf8FromPath(PathFromUtf8(path_).parent_path()); }
 
-std::string Studio::Name() const { return path_.empty() ? "Untitled" : fs::path(path_).stem().string(); }
+std::string Studio::Name() const { return path_.empty() ? "Untitled" : Utf8FromPath(PathFromUtf8(path_).stem()); }
 
 }  // namespace morvale::studio

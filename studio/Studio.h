@@ -26,7 +26,7 @@ namespace morvale::studio {
 
 // Where the Studio finds what it builds with.
 struct StudioPlaces {
-  std::string linuxPlayer;    // the bare player a Linux screen saver is made of
+  std::string linuxPlayer;    // the bare player a Linux screen saver is made of; "": none beside
   std::string windowsPlayer;  // the 32-bit Windows player a .scr is made of; "": none installed
   std::string playDirectory;  // a private folder for the test-run file of Play
 };
@@ -132,7 +132,8 @@ class Studio {
   bool Busy() const { return pendingLooks_ > 0 || build_.Running(); }
   // The source text as Save writes it.
   std::string SourceText() const;
-  // Where Build writes: the Linux screen saver, then the .scr when a Windows player is there.
+  // Where Build writes: the Linux screen saver when a Linux player is there, then the .scr when a
+  // Windows player is.
   std::vector<pack::PackageTarget> BuildTargets() const;
 
  private:

@@ -117,7 +117,7 @@ std::string DefaultPlayer() {
 #else
   const char* player = "morvalesaver";
 #endif
-  return (Utf8Path(ProgramFilePath()).parent_path() / player).string();
+  return (PathFromUtf8(ProgramFilePath()).parent_path() / player).string();
 }
 
 void SavePreview(const Bitmap& preview, const std::string& path) { SaveImageFile(preview, path); }
@@ -140,7 +140,7 @@ int Build(const std::vector<std::string>& args) {
 
   const ProfileText profile(ReadSourceText(sourcePath));
   const pack::BuildPlan plan =
-      pack::PlanBuild(profile, fs::absolute(Utf8Path(sourcePath)).parent_path().string(), options);
+      pack::PlanBuild(profile, fs::absolute(PathFromUtf8(sourcePath)).parent_path().string(), options);
   ReportFindings(sourcePath, plan.findings);
 
   pack::WritePackage(plan, {outPath, bare ? std::string() : player});
@@ -212,7 +212,7 @@ int List(const std::vector<std::string>& args) {
 // the user's is overwritten or mixed in, and no link planted in the way redirects a file.
 void PrepareExtractDirectory(const std::string& dir) {
   std::error_code ec;
-  const fs::path path = Utf8Path(dir);
+  const fs::path path = PathFromUtf8(dir);
   const fs::file_status status = fs::symlink_status(path, ec);
   if (status.type() == fs::file_type::not_found) {
     fs::create_directories(path, ec);
@@ -249,7 +249,7 @@ bool IsDrop(const std::vector<std::string>& args) {
     if (args[0] == command) return false;
   for (std::size_t i = 0; i < paths; ++i) {
     std::error_code ec;
-    if (!fs::exists(Utf8Path(args[i]), ec)) return false;
+    if (!fs::exists(PathFromUtf8(args[i]), ec)) return false;
   }
   return true;
 }

@@ -32,7 +32,7 @@ Win32BitmapWindow::Win32BitmapWindow(const WindowPlacement& placement, const std
   const RECT& f = placement.frame;
   hwnd_ = CreateWindowExW(placement.exStyle, kWindowClass, ToWide(title).c_str(),
                           placement.style | WS_CLIPCHILDREN, f.left, f.top, f.right - f.left,
-                          f.bottom - f.top, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+                          f.bottom - f.top, placement.parent, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) throw std::runtime_error("cannot create the window \"" + title + "\"");
   RECT client{};
   GetClientRect(hwnd_, &client);
@@ -46,13 +46,10 @@ Win32BitmapWindow::~Win32BitmapWindow() {
 }
 
 LRESULT CALLBACK Win32BitmapWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<Win32BitmapWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<Win32BitmapWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  return self ? self->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+  auto* self = WindowOwner<Win32BitmapWindow>(hwnd, message, lParam);
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  self->hwnd_ = hwnd;
+  return self->Handle(message, wParam, lParam);
 }
 
 void Win32BitmapWindow::Deactivated() {

@@ -1,7 +1,8 @@
 #pragma once
 // A Win32 window whose client area shows what its owner presents: the 24-bit rows go to the
 // screen as they are, through SetDIBitsToDevice, with no copy or conversion in between. The
-// show window (full screen, topmost, no taskbar button) and the plain window build on it.
+// show window (full screen, topmost, no taskbar button), the plain window and the Studio's
+// preview pane (a child window) build on it.
 #include "platform/win32/Win32.h"
 
 #include <string>
@@ -13,7 +14,8 @@ namespace morvale {
 struct WindowPlacement {
   DWORD style = 0;
   DWORD exStyle = 0;
-  RECT frame{};  // outer rectangle in screen coordinates
+  RECT frame{};  // outer rectangle in screen coordinates (in the parent's client area for a child)
+  HWND parent = nullptr;  // a child window (WS_CHILD) inside this one, as the Studio's preview pane
 };
 
 class Win32BitmapWindow : public Window {

@@ -70,6 +70,7 @@ void Win32EventLoop::ProcessPendingEvents() {
       quit_ = true;
       break;
     }
+    if (PreTranslate && PreTranslate(msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }

@@ -30,6 +30,10 @@ class Win32EventLoop final : public EventLoop {
   void Cancel(TimerId id) override;
   void Post(std::function<void()> fn) override;
 
+  // A program's own keyboard handling (accelerators, moving between controls), given each
+  // message before it is dispatched; true: handled, not dispatched.
+  std::function<bool(MSG&)> PreTranslate;
+
  private:
   void RunDueTimers();
   void RunPosted();

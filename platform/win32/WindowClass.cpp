@@ -4,7 +4,7 @@
 
 namespace morvale {
 
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown) {
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown, HBRUSH background) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = proc;
@@ -12,7 +12,7 @@ void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown) {
   wc.lpszClassName = name;
   if (shown) {
     wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.hbrBackground = background ? background : static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(1));
   }
   RegisterClassExW(&wc);

@@ -9,8 +9,19 @@
 namespace morvale {
 
 // Registers a window class of this program once; a second call finds it registered. A shown
-// class gets the arrow cursor, the program's icon and a black background.
-void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown);
+// class gets the arrow cursor, the program's icon and a background (black unless given).
+void RegisterWindowClass(const wchar_t* name, WNDPROC proc, bool shown, HBRUSH background = nullptr);
+
+// The object a window of this program belongs to, given to CreateWindowEx as its creation
+// parameter: kept in the window's user data from WM_NCCREATE on (messages arrive before
+// CreateWindowEx returns); nullptr before that and once the owner has let go.
+template <typename Owner>
+Owner* WindowOwner(HWND hwnd, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE)
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+  return reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
 
 // A message-only window of the given class, for calls carried over to the UI thread.
 HWND CreateMessageWindow(const wchar_t* className);

@@ -8,6 +8,7 @@
 //
 // ./run windows-test builds both and runs these with MORVALE_WIN64_DIR, MORVALE_WIN32_DIR and a
 // fresh WINEPREFIX; without them the tests are skipped.
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -227,18 +228,20 @@ TEST_F(WindowsShow, ViewerSettingsComeFromAppData) {
 }
 
 // The .scr to ship: PE32 (i686), the Windows GUI subsystem, imports from system DLLs only; its
-// morvale-render.exe and morvale-pack.exe beside it likewise, console programs.
+// morvale-render.exe and morvale-pack.exe beside it likewise, console programs, and
+// MorvaleStudio.exe, which carries the .scr whole in both builds.
 TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
   const std::string win32 = Environment("MORVALE_WIN32_DIR");
   if (win32.empty()) GTEST_SKIP() << "needs ./run windows-test";
   const std::set<std::string> system{"kernel32.dll", "user32.dll", "gdi32.dll", "shell32.dll", "ole32.dll",
-                                     "advapi32.dll", "winmm.dll",   "msvcrt.dll",  "comctl32.dll"};
+                                     "advapi32.dll", "winmm.dll",   "msvcrt.dll",  "comctl32.dll", "comdlg32.dll"};
   const struct {
     const char* file;
     const char* subsystem;
   } programs[] = {{"morvalesaver.scr", "(Windows GUI)"},
                   {"morvale-render.exe", "(Windows CUI)"},
-                  {"morvale-pack.exe", "(Windows CUI)"}};
+                  {"morvale-pack.exe", "(Windows CUI)"},
+                  {"MorvaleStudio.exe", "(Windows GUI)"}};
   for (const auto& program : programs) {
     SCOPED_TRACE(program.file);
     const std::string path = win32 + "/" + program.file;
@@ -258,6 +261,14 @@ TEST(WindowsBuild, I686ProgramsImportSystemDllsOnly) {
     }
     EXPECT_TRUE(imported.count("kernel32.dll"));
     for (const std::string& dll : imported) EXPECT_TRUE(system.count(dll)) << "imports " << dll;
+  }
+
+  const std::vector<std::uint8_t> player = ReadWholeFile(win32 + "/morvalesaver.scr");
+  for (const std::string& build : {win32, Environment("MORVALE_WIN64_DIR")}) {
+    if (build.empty()) continue;
+    const std::vector<std::uint8_t> studio = ReadWholeFile(build + "/MorvaleStudio.exe");
+    EXPECT_NE(std::search(studio.begin(), studio.end(), player.begin(), player.end()), studio.end())
+        << build << "/MorvaleStudio.exe does not carry the i686 player";
   }
 }
 

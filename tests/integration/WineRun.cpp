@@ -53,7 +53,7 @@ std::vector<std::string> WineRun::Host(const std::vector<std::string>& args, con
   std::string line;
   const char* words[] = {"startup-ms", "owner-", "owned", "control", "exit", "error",
                          "style",      "title",  "size",  "pixel",   "pid",  "gone-ms",
-                         "disabled"};
+                         "disabled",   "reply"};
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     for (const char* word : words)

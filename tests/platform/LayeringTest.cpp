@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 // The folders that hold portable code, and the folders of platform/ that may call the OS.
 const char* const kPortableFolders[] = {"raster",  "package", "stage", "show", "settingform",
                                         "screensaver", "tools", "platform", "authoring", "studio"};
-const char* const kOsFolders[] = {"platform/posix", "platform/gtk", "platform/gst", "platform/win32",
-                                  "platform/gtkstudio"};
+const char* const kOsFolders[] = {"platform/posix", "platform/gtk",       "platform/gst",
+                                  "platform/win32", "platform/gtkstudio", "platform/win32studio"};
 
 // The header an #include line names, or "" for any other line.
 std::string IncludedHeader(std::string_view line) {
@@ -97,7 +97,8 @@ TEST(Layering, NoOsHeaderAbovePlatformOrInItsPortablePart) {
   EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << root;
   std::string list;
   for (const std::string& o : offences) list += "\n  " + o;
-  EXPECT_TRUE(offences.empty()) << "OS headers belong in platform/posix, gtk, gst or win32:" << list;
+  EXPECT_TRUE(offences.empty()) << "OS headers belong in platform/posix, gtk, gst, win32, gtkstudio or win32studio:"
+                                << list;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/Utf8Path.h"
 #include "studio/Project.h"
 #include "studio/SourceDocument.h"
 
@@ -84,6 +85,18 @@ TEST(Project, FileKeysFollowTheProjectToAnotherFolder) {
   EXPECT_EQ(d.Text(),
             "[Background]\nBackgroundImage=../show/bg.png\n[Musics]\nMusic1=../show/music/a.ogg\n"
             "Music2=../../../abs/b.ogg\n[X]\nFile=keep.txt\n");
+}
+
+// Names of any script keep their bytes through the relative path and back (on Windows too, where
+// std::filesystem reads narrow strings in the C runtime's code page).
+TEST(Project, PathsOfAnyScriptAreMadeRelativeAndResolvedAsWritten) {
+  const std::string folder = "/home/\u0410\u043D\u043D\u0430/\u5199\u771F";
+  const std::string picture = folder + "/\u590F summer/\u6D77 1.jpg";
+  EXPECT_EQ(RelativePath(picture, folder), "\u590F summer/\u6D77 1.jpg");
+  EXPECT_EQ(RelativePath(picture, "/home/\u0410\u043D\u043D\u0430/other"), "../\u5199\u771F/\u590F summer/\u6D77 1.jpg");
+  const std::string resolved = ResolvePath("\u590F summer/\u6D77 1.jpg", folder);
+  EXPECT_EQ(PathFromUtf8(resolved), PathFromUtf8(picture)) << resolved;
+  EXPECT_NE(resolved.find("\u6D77 1.jpg"), std::string::npos) << resolved;
 }
 
 TEST(Project, TellsThePictureOfALine) {

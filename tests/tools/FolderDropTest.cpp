@@ -47,7 +47,7 @@ struct Scene {
   }
   // A file beside the folder, as the report names it.
   std::string Beside(const std::string& suffix) const {
-    return Utf8Path(pictures + "/" + kName + suffix).lexically_normal().string();
+    return PathFromUtf8(pictures + "/" + kName + suffix).lexically_normal().string();
   }
 
   test::ScratchDirectory dir;
@@ -127,7 +127,7 @@ TEST(FolderDrop, AFailureSaysWhatToDoAndLeavesNothingWritten) {
     const Scene scene;
     c.arrange(scene);
     const std::vector<std::string> before = scene.BesideTheFolder();
-    const FolderDropReport report = scene.Drop(c.dropped == Case::Drive     ? Utf8Path(scene.dir.Path()).root_path().string()
+    const FolderDropReport report = scene.Drop(c.dropped == Case::Drive     ? PathFromUtf8(scene.dir.Path()).root_path().string()
                                                : c.dropped == Case::Picture ? scene.folder + "/Море 1.jpg"
                                                                             : scene.folder);
     EXPECT_FALSE(report.made);

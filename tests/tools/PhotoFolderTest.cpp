@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
+#include "platform/Utf8Path.h"
 #include "support/DecoderChecks.h"
 #include "support/ImageFixtures.h"
 #include "support/PngWebpFixtures.h"
@@ -123,6 +125,25 @@ TEST(PhotoFolder, WalksFoldersInOrderAndLeavesHiddenFilesOut) {
   const FolderScan top = FindPictures(dir.Path(), false, PhotoOrder::Name);
   EXPECT_EQ(Names(top, dir.Path()), (std::vector<std::string>{"A.jpg", "b.jpg", "IMG_2.jpg", "IMG_10.jpg"}));
   EXPECT_THROW(FindPictures(dir / "A.jpg", true, PhotoOrder::Name), std::runtime_error);
+}
+
+// Names beyond any one code page (Cyrillic, CJK, spaces) are found and given back in UTF-8, as
+// the file service and the source file take them: on Windows, std::filesystem would read a
+// narrow string in the C runtime's code page.
+TEST(PhotoFolder, NamesBeyondTheCodePageAreFoundAndGivenBackInUtf8) {
+  test::ScratchDirectory dir;
+  const std::string folder = dir / "\u0424\u043E\u0442\u043E \u5199\u771F";
+  fs::create_directories(PathFromUtf8(folder + "/\u590F summer"));
+  const Bytes jpeg = Jpeg();
+  for (const std::string name : {"\u0441\u043D\u0438\u043C\u043E\u043A 1.jpg", "\u590F summer/\u6D77.jpg"})
+    WriteNewFile(folder + "/" + name, std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+
+  const FolderScan scan = FindPictures(folder, true, PhotoOrder::Name);
+  ASSERT_EQ(scan.pictures.size(), 2u) << (scan.notes.empty() ? "" : scan.notes[0]);
+  EXPECT_EQ(Utf8FromPath(scan.pictures[0].path.filename()), "\u0441\u043D\u0438\u043C\u043E\u043A 1.jpg");
+  EXPECT_EQ(Utf8FromPath(scan.pictures[1].path.filename()), "\u6D77.jpg");
+  EXPECT_TRUE(FileExists(Utf8FromPath(scan.pictures[1].path)));
+  EXPECT_THROW(FindPictures(folder + "/\u043D\u0435\u0442", true, PhotoOrder::Name), std::runtime_error);
 }
 
 TEST(PhotoFolder, OrdersByTimeTakenThenByModification) {

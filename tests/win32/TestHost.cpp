@@ -19,6 +19,12 @@
 //   morvale-test-host preview-orphan WIDTH HEIGHT "COMMAND LINE"
 //     As preview, up to the preview's window; then prints the program's "pid" and ends at once,
 //     leaving its windows to the system, as a host that crashes or is killed does.
+//   morvale-test-host studio-start "COMMAND LINE"
+//     Starts MorvaleStudio.exe and waits for its window to answer: prints "startup-ms" (from the
+//     start to a window that answers its test hook) and leaves it running.
+//   morvale-test-host studio COMMAND...
+//     Sends each command to the running Studio's test hook (WM_COPYDATA, see
+//     platform/win32studio/StudioTestHook.cpp) and prints each line of each answer as "reply LINE".
 //   morvale-test-host wait-process PID MS
 //     Waits up to MS for the process PID to end: prints "gone-ms" (how long it still ran after
 //     this program began) and its "exit" code ("unknown" when it was gone before), or "exit -1"
@@ -324,6 +330,80 @@ int WaitProcess(const std::vector<std::wstring>& args) {
   return ended ? 0 : 1;
 }
 
+// ---- the Studio ----
+
+std::string studioAnswer;
+bool studioAnswered = false;
+
+LRESULT CALLBACK AnswerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    studioAnswer.assign(static_cast<const char*>(data->lpData), data->cbData);
+    studioAnswered = true;
+    return TRUE;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Sends one command to the Studio's window and gives its answer; nothing when it gave none.
+bool AskStudio(HWND studio, const std::string& command, std::string& answer) {
+  static HWND reply = [] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = AnswerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MorvaleTestHostAnswer";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, L"MorvaleTestHostAnswer", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  }();
+  studioAnswered = false;
+  COPYDATASTRUCT data{1, DWORD(command.size()), const_cast<char*>(command.data())};
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(studio, WM_COPYDATA, WPARAM(reply), reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 20000,
+                           &result) ||
+      !studioAnswered)
+    return false;
+  answer = studioAnswer;
+  return true;
+}
+
+HWND StudioWindow() { return FindWindowW(L"MorvaleStudioWindow", nullptr); }
+
+int StudioStart(const std::vector<std::wstring>& args) {
+  if (args.size() != 1) return 2;
+  const auto start = Clock::now();
+  Process studio(args[0]);
+  if (!studio.started) return 1;
+  std::string answer;
+  if (!PumpUntil([&] { return StudioWindow() && IsWindowVisible(StudioWindow()) && AskStudio(StudioWindow(), "state", answer); },
+                 120000)) {
+    Say("error the Studio's window never answered");
+    return 1;
+  }
+  Say("startup-ms " + std::to_string(MsSince(start)));
+  return 0;
+}
+
+int Studio(const std::vector<std::wstring>& args) {
+  HWND studio = StudioWindow();
+  if (!studio) {
+    Say("error no Studio window");
+    return 1;
+  }
+  for (const std::wstring& command : args) {
+    std::string answer;
+    if (!AskStudio(studio, Utf8(command), answer)) {
+      Say("error no answer to " + Utf8(command));
+      return 1;
+    }
+    std::size_t from = 0;
+    for (std::size_t to; (to = answer.find('\n', from)) != std::string::npos; from = to + 1)
+      Say("reply " + answer.substr(from, to - from));
+    Say("reply " + answer.substr(from));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -337,6 +417,8 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"preview") return Preview(args);
   if (command == L"preview-orphan") return PreviewOrphan(args);
   if (command == L"wait-process") return WaitProcess(args);
+  if (command == L"studio-start") return StudioStart(args);
+  if (command == L"studio") return Studio(args);
   Say("error unknown command " + Utf8(command));
   return 2;
 }

@@ -31,7 +31,7 @@ struct Places {
 
 // Nothing for a folder without a parent to put the files in: a drive's root.
 std::optional<Places> PlacesOf(const std::string& folder) {
-  fs::path path = fs::absolute(Utf8Path(folder)).lexically_normal();
+  fs::path path = fs::absolute(PathFromUtf8(folder)).lexically_normal();
   if (path.filename().empty() && path.has_relative_path()) path = path.parent_path();  // "C:\Photos\"
   if (!path.has_relative_path() || path.filename().empty()) return std::nullopt;
   Places p;
@@ -40,9 +40,9 @@ std::optional<Places> PlacesOf(const std::string& folder) {
   p.name = path.filename().string();
   p.sourceName = p.name + ".ini";
   p.saverName = p.name + ".scr";
-  p.source = (path.parent_path() / Utf8Path(p.sourceName)).string();
+  p.source = (path.parent_path() / PathFromUtf8(p.sourceName)).string();
   p.preview = PreviewImagePath(p.source);
-  p.saver = (path.parent_path() / Utf8Path(p.saverName)).string();
+  p.saver = (path.parent_path() / PathFromUtf8(p.saverName)).string();
   return p;
 }
 
@@ -96,7 +96,7 @@ FolderDropReport Made(const Places& p, const BuildPlan& plan, bool reused, std::
 FolderDropReport MakeSaverBesideFolder(const std::string& folder, const std::string& player,
                                        const std::function<void(const Bitmap&, const std::string&)>& savePreview) {
   std::error_code ec;
-  if (!fs::is_directory(Utf8Path(folder), ec))
+  if (!fs::is_directory(PathFromUtf8(folder), ec))
     return Failed(folder, {{folder + " is not a folder.",
                             "drop a folder of pictures: the screen saver is made of the pictures in it."}});
   const std::optional<Places> places = PlacesOf(folder);

@@ -61,15 +61,15 @@ std::string PathFrom(const fs::path& sourceDir, const fs::path& file) {
 }  // namespace
 
 std::string PreviewImagePath(const std::string& sourcePath) {
-  const fs::path p = Utf8Path(sourcePath);
-  return (p.parent_path() / Utf8Path(p.stem().string() + "-preview.png")).string();
+  const fs::path p = PathFromUtf8(sourcePath);
+  return (p.parent_path() / PathFromUtf8(p.stem().string() + "-preview.png")).string();
 }
 
 NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& sourcePath,
                                const NewSourceOptions& options) {
   std::error_code ec;
   for (const std::string& path : {sourcePath, options.savePreview ? PreviewImagePath(sourcePath) : std::string()})
-    if (!options.replace && !path.empty() && fs::exists(Utf8Path(path), ec))
+    if (!options.replace && !path.empty() && fs::exists(PathFromUtf8(path), ec))
       throw std::runtime_error(path + " exists; --force replaces it");
   if (!options.website.empty() && !IsOpenableWebAddress(options.website))
     throw std::runtime_error("--website " + options.website + ": an address beginning with http:// or https://");
@@ -90,8 +90,8 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   if (!options.musicDir.empty() && music.empty())
     result.notes.push_back("no music files in " + options.musicDir + " (WAV, MP3, WMA, OGG, FLAC or MIDI)");
 
-  const fs::path sourceDir = fs::absolute(Utf8Path(sourcePath)).parent_path();
-  fs::path folder = fs::absolute(Utf8Path(photoDir)).lexically_normal();
+  const fs::path sourceDir = fs::absolute(PathFromUtf8(sourcePath)).parent_path();
+  fs::path folder = fs::absolute(PathFromUtf8(photoDir)).lexically_normal();
   if (folder.filename().empty()) folder = folder.parent_path();
   const std::string name = options.name.empty() ? folder.filename().string() : options.name;
   std::string preview;
@@ -122,7 +122,7 @@ NewSourceResult WriteNewSource(const std::string& photoDir, const std::string& s
   s.Key("CustomizeSettingDlg", "UsingBannerLink", options.website.empty() ? "0" : "1");
   if (!preview.empty()) {
     s.Section("CustomizePreviewDlg");
-    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, Utf8Path(preview)));
+    s.Key("CustomizePreviewDlg", "PreviewImage", PathFrom(sourceDir, PathFromUtf8(preview)));
   }
   s.Section("Picture");
   s.Key("Picture", "ImageCount", std::to_string(pictures.size()));
