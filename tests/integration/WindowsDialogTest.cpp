@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 
 class WindowsDialog : public ::testing::Test {
  protected:
+  explicit WindowsDialog(WineArch arch = WineArch::X86_64) : arch_(arch) {}
   void SetUp() override {
     std::string why;
-    auto found = WineRun::FromEnvironment(why);
+    auto found = WineRun::FromEnvironment(why, arch_);
     if (!found) GTEST_SKIP() << why;
     wine = *found;
     WriteSolidBmp(src / "banner.bmp", 415, 63, 0x3366CC);
@@ -46,10 +47,17 @@ class WindowsDialog : public ::testing::Test {
   }
   std::string Log() const { return ReadFileText(src / "host.log"); }
 
+  WineArch arch_;
   WineRun wine;
   ScratchDirectory src;
   const std::string saver = src / "Harbour.scr";
   std::string settingsFile;
+};
+
+// What both builds must do alike, the i686 one (to ship) run emulated through the 32-bit route.
+class WindowsDialogBoth : public WindowsDialog, public ::testing::WithParamInterface<WineArch> {
+ protected:
+  WindowsDialogBoth() : WindowsDialog(GetParam()) {}
 };
 
 bool Has(const std::vector<std::string>& lines, const std::string& line) {
@@ -137,7 +145,7 @@ TEST_F(WindowsDialog, AFailedSaveKeepsTheDialogOpenWithTheReason) {
 
 // A screen saver cut short (its trailer lost): the bar says once, in the show's words, that it
 // holds no package, and the settings and OK stay disabled, so nothing is written.
-TEST_F(WindowsDialog, APackageCutShortIsOneWholeMessageAndOkDisabled) {
+TEST_P(WindowsDialogBoth, APackageCutShortIsOneWholeMessageAndOkDisabled) {
   fs::resize_file(saver, fs::file_size(saver) - 3);
   const std::vector<std::string> lines = Answer("/c", {"texts", "press:OK", "press:Cancel"});
   EXPECT_EQ(HostValue(lines, "exit"), "0") << Log();
@@ -155,6 +163,11 @@ TEST_F(WindowsDialog, APackageCutShortIsOneWholeMessageAndOkDisabled) {
   EXPECT_FALSE(Has(lines, "disabled Cancel")) << Log();
   EXPECT_FALSE(fs::exists(settingsFile));
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows64, WindowsDialogBoth, ::testing::Values(WineArch::X86_64),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Windows32, WindowsDialogBoth, ::testing::Values(WineArch::I686),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
 
 }  // namespace
 }  // namespace morvale::test

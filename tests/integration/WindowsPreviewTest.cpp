@@ -17,9 +17,10 @@ namespace {
 
 class WindowsPreview : public ::testing::Test {
  protected:
+  explicit WindowsPreview(WineArch arch = WineArch::X86_64) : arch_(arch) {}
   void SetUp() override {
     std::string why;
-    std::optional<WineRun> found = WineRun::FromEnvironment(why);
+    std::optional<WineRun> found = WineRun::FromEnvironment(why, arch_);
     if (!found) GTEST_SKIP() << why;
     wine = *found;
     WriteSolidBmp(src / "preview.bmp", 40, 30, 0x2040C0);
@@ -29,9 +30,16 @@ class WindowsPreview : public ::testing::Test {
     ASSERT_EQ(std::system(command.c_str()), 0);
   }
 
+  WineArch arch_;
   WineRun wine;
   ScratchDirectory src;
   std::string saver = src / "Lagoon.scr";
+};
+
+// What both builds must do alike, the i686 one (to ship) run emulated through the 32-bit route.
+class WindowsPreviewBoth : public WindowsPreview, public ::testing::WithParamInterface<WineArch> {
+ protected:
+  WindowsPreviewBoth() : WindowsPreview(GetParam()) {}
 };
 
 TEST_F(WindowsPreview, AChildOfTheHostsAreaUntilTheHostDestroysIt) {
@@ -49,7 +57,7 @@ TEST_F(WindowsPreview, AChildOfTheHostsAreaUntilTheHostDestroysIt) {
 
 // A host that ends without destroying its windows (a crash, a kill) takes the preview along
 // within a second.
-TEST_F(WindowsPreview, EndsWithinASecondWhenTheHostProcessEnds) {
+TEST_P(WindowsPreviewBoth, EndsWithinASecondWhenTheHostProcessEnds) {
   const std::vector<std::string> lines =
       wine.Host({"preview-orphan", "200", "150", WinePath(saver) + " /p {parent}"}, src / "host.log");
   const std::optional<std::string> pid = HostValue(lines, "pid");
@@ -61,6 +69,11 @@ TEST_F(WindowsPreview, EndsWithinASecondWhenTheHostProcessEnds) {
   EXPECT_NE(HostValue(waited, "exit"), "-1") << log;
   EXPECT_NE(HostValue(waited, "exit"), "1") << log;  // the preview's own failure
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows64, WindowsPreviewBoth, ::testing::Values(WineArch::X86_64),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Windows32, WindowsPreviewBoth, ::testing::Values(WineArch::I686),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
 
 }  // namespace
 }  // namespace morvale::test

@@ -345,9 +345,9 @@ TEST_F(WindowsShow, PlaysOnThePointersMonitorAndBlanksTheOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows64, WindowsShowBoth, ::testing::Values(WineArch::X86_64),
-                         [](const auto&) { return std::string("x86_64"); });
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
 INSTANTIATE_TEST_SUITE_P(Windows32, WindowsShowBoth, ::testing::Values(WineArch::I686),
-                         [](const auto&) { return std::string("i686"); });
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
 
 }  // namespace
 }  // namespace morvale::test

@@ -14,6 +14,9 @@ namespace morvale::test {
 
 enum class WineArch { X86_64, I686 };
 
+// For the names of tests run on both builds.
+inline const char* ArchName(WineArch arch) { return arch == WineArch::I686 ? "i686" : "x86_64"; }
+
 struct WineRun {
   // Nothing when the test is not run by ./run windows-test; why tells what is missing.
   static std::optional<WineRun> FromEnvironment(std::string& why, WineArch arch = WineArch::X86_64);
