@@ -89,11 +89,14 @@ TEST(WindowsMusic, BothMusicFilesInTurnAndThePictureSound) {
 
 // Ended while its music and its picture's sound play, the show leaves no work folder behind: the
 // players let their files go before the folder is removed (Windows deletes no open file). Ten
-// shows, as the fault came now and then.
-TEST(WindowsMusic, EscapeWhileMusicAndSoundPlayLeavesNoWorkFolder) {
+// shows, as the fault came now and then; on both builds, the i686 one (to ship) run emulated.
+class WindowsMusicBoth : public ::testing::TestWithParam<WineArch> {};
+
+TEST_P(WindowsMusicBoth, EscapeWhileMusicAndSoundPlayLeavesNoWorkFolder) {
   std::string why;
-  const std::optional<WineRun> wine = WineRun::FromEnvironment(why);
+  const std::optional<WineRun> wine = WineRun::FromEnvironment(why, GetParam());
   if (!wine) GTEST_SKIP() << why;
+  const std::chrono::seconds patience = GetParam() == WineArch::I686 ? 180s : 30s;
   ScratchDirectory src;
   WriteWav(src / "long.wav", 20000);
   WriteWav(src / "chime.wav", 20000);
@@ -107,7 +110,7 @@ TEST(WindowsMusic, EscapeWhileMusicAndSoundPlayLeavesNoWorkFolder) {
   const std::string privateDirectory = wine->TempDirectory() + "/MorvaleSaver";
 
   for (int run = 0; run < 10; ++run) {
-    ChildProcess show({kWine64, saver, "/s"}, wine->env, src / "show.log");
+    ChildProcess show({wine->loader, saver, "/s"}, wine->env, src / "show.log");
     ASSERT_TRUE(show.Started());
     const auto bothOpen = [&] {
       int open = 0;
@@ -117,18 +120,27 @@ TEST(WindowsMusic, EscapeWhileMusicAndSoundPlayLeavesNoWorkFolder) {
       }
       return open == 2;
     };
-    ASSERT_TRUE(ChildProcess::WaitUntil(bothOpen, 30s)) << "run " << run << "\n" << ReadFileText(src / "show.log");
+    ASSERT_TRUE(ChildProcess::WaitUntil(bothOpen, patience)) << "run " << run << "\n" << ReadFileText(src / "show.log");
     EXPECT_EQ(std::system("xdotool key Escape"), 0);
-    EXPECT_EQ(show.WaitForExit(10s), 0) << "run " << run;
+    EXPECT_EQ(show.WaitForExit(patience), 0) << "run " << run;
     const std::string log = ReadFileText(src / "show.log");
-    std::vector<std::string> left;  // the work folder itself, or anything in it
+    // A work folder, or anything in one. (The Studio keeps the player it carries and its play
+    // folder here too, from its own tests.)
+    std::vector<std::string> left;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(privateDirectory, ec))
-      left.push_back(entry.path().string());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(privateDirectory, ec)) {
+      const std::string inside = entry.path().lexically_relative(privateDirectory).generic_string();
+      if (inside.rfind("screensavertempdirectory", 0) == 0) left.push_back(inside);
+    }
     EXPECT_EQ(left, std::vector<std::string>{}) << "run " << run << "\n" << log;
     EXPECT_EQ(log.find("work directory"), std::string::npos) << "run " << run << "\n" << log;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows64, WindowsMusicBoth, ::testing::Values(WineArch::X86_64),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Windows32, WindowsMusicBoth, ::testing::Values(WineArch::I686),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
 
 }  // namespace
 }  // namespace morvale::test
