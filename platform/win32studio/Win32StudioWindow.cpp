@@ -394,6 +394,10 @@ void Win32StudioWindow::Notify(NMHDR* header) {
       default: return;
     }
   }
+  if (header->idFrom == kStyleList && header->code == LVN_ITEMCHANGED) {
+    StyleTicked(*reinterpret_cast<NMLISTVIEW*>(header));
+    return;
+  }
   if (header->idFrom == kTabs && header->code == TCN_SELCHANGE) ShowPage(TabCtrl_GetCurSel(tabs_));
 }
 
@@ -482,6 +486,10 @@ LRESULT Win32StudioWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == kProblems && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
         const int index = int(SendMessageW(problems_, LB_GETCURSEL, 0, 0));
         if (studio_ && index >= 0 && std::size_t(index) < problemList_.size()) studio_->ShowProblem(std::size_t(index));
+        return 0;
+      }
+      if (id > kMusicList && id <= kStylesNone) {
+        if (code == BN_CLICKED) MusicAndStylesCommand(id);
         return 0;
       }
       Command(id);
