@@ -128,9 +128,9 @@ void Win32StudioWindow::MusicAndStylesCommand(int id) {
 void Win32StudioWindow::StyleTicked(const NMLISTVIEW& change) {
   if (refreshing_ || !studio_ || !(change.uChanged & LVIF_STATE) || change.iItem < 0) return;
   const UINT before = StateImage(change.uOldState), after = StateImage(change.uNewState);
-  if (before == after || after == kNoBox || before == kNoBox) return;
+  if (before == after || after == kNoBox) return;
   studio_->SetStyleAllowed(change.iItem, after == kTicked);
-  // A refused tick (style 0) goes back to what the show has.
+  // A refused tick (style 0, given a box by the space bar) goes back to what the show has.
   ++refreshing_;
   RefreshMusicAndStyles();
   --refreshing_;

@@ -171,7 +171,7 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
     out << "preview-rect " << r.left << " " << r.top << " " << r.right << " " << r.bottom << "\n";
     const bool atXY = GetWindowLongPtrW(captionXY_.front(), GWL_STYLE) & WS_VISIBLE;
     int ticked = 0;
-    for (int s = 0; s < ListView_GetItemCount(styleList_); ++s) ticked += ListView_GetCheckState(styleList_, s) ? 1 : 0;
+    for (int s = 0; s < ListView_GetItemCount(styleList_); ++s) ticked += ListView_GetCheckState(styleList_, s) == 1 ? 1 : 0;  // -1: no box
     const std::optional<std::size_t> music = SelectedMusic();
     out << "caption-xy " << (atXY ? 1 : 0) << "\nstyles-ticked " << ticked << "\nmusic-selected "
         << (music ? int(*music) : -1) << "\n";
