@@ -65,14 +65,14 @@ HWND Win32StudioWindow::BuildMusicStylesPage() {
   LVCOLUMNW column{};
   column.mask = LVCF_WIDTH;
   column.cx = stylesWidth - Scaled(30);
-  ListView_InsertColumn(styleList_, 0, &column);
+  SendMessageW(styleList_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
   for (int s = 0; s < kStyleCount; ++s) {
     std::wstring text = std::to_wstring(s) + L"  " + ToWide(StyleAt(s).name) + (s == 0 ? L" (never drawn at random)" : L"");
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = s;
     item.pszText = text.data();
-    ListView_InsertItem(styleList_, &item);
+    SendMessageW(styleList_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));  // the wide text
   }
   ListView_SetItemState(styleList_, 0, INDEXTOSTATEIMAGEMASK(kNoBox), LVIS_STATEIMAGEMASK);
   const std::pair<const wchar_t*, int> choices[] = {{L"All", kStylesAll}, {L"&Gentle ones", kStylesGentle}, {L"None", kStylesNone}};

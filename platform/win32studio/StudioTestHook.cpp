@@ -15,6 +15,7 @@
 //                        styles-all styles-gentle styles-none
 //   tick N 0|1           style N's check box in the styles list set as a click sets it
 //   music                the music list's lines joined by "|"
+//   style-row N          row N of the styles list as shown
 //   save-as PATH         the project saved as PATH
 //   menu NAME            a command: new save undo redo remove play build install quit, and
 //                        cancel (the build's Cancel button)
@@ -111,6 +112,16 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
     const std::size_t at = argument.find(' ');
     ListView_SetCheckState(styleList_, std::stoi(argument.substr(0, at)), argument.substr(at + 1) == "1");
     return "ok";
+  }
+  if (verb == "style-row") {
+    std::wstring text(256, L'\0');
+    LVITEMW item{};
+    item.iSubItem = 0;
+    item.pszText = text.data();
+    item.cchTextMax = int(text.size());
+    text.resize(std::size_t(SendMessageW(styleList_, LVM_GETITEMTEXTW, WPARAM(std::stoi(argument)),
+                                         reinterpret_cast<LPARAM>(&item))));
+    return ToUtf8(text);
   }
   if (verb == "music") {
     std::string lines;

@@ -380,12 +380,21 @@ TEST_F(WindowsStudio, MusicStylesCaptionXYAndTheShowsTimingsWrittenThroughTheirC
   EXPECT_EQ(Ask({"choose Music/PlayMusicInterval 7", "choose Music/PlayMusicOrder 1", "choose Music/PlayMusicLoop 0"}),
             (std::vector<std::string>{"ok", "ok", "ok"}));
 
+  // A new show starts with the gentle styles.
+  EXPECT_EQ(Ask({"click styles-none"}), std::vector<std::string>{"ok"});
+  EXPECT_EQ(State()["styles-ticked"], "0");
+  EXPECT_EQ(Ask({"click styles-all"}), std::vector<std::string>{"ok"});
+  EXPECT_EQ(State()["styles-ticked"], "127");
   EXPECT_EQ(Ask({"click styles-gentle", "tick 7 1", "tick 3 0"}), (std::vector<std::string>{"ok", "ok", "ok"}));
   EXPECT_EQ(State()["styles-ticked"], "24") << "the 24 gentle styles, 7 added, 3 taken out";
   EXPECT_EQ(Ask({"tick 0 1"}), std::vector<std::string>{"ok"});
   state = State();
   EXPECT_EQ(state["styles-ticked"], "24") << "style 0 is never drawn at random";
   EXPECT_NE(state["message"].find("never"), std::string::npos) << state["message"];
+  const std::vector<std::string> rows = Ask({"style-row 0", "style-row 118"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0].find("(never drawn at random)"), std::string::npos) << rows[0];
+  EXPECT_GT(rows[1].size(), 6u) << "a style's row shows its number and name: " << rows[1];
   Screenshot("studio-music-styles.png");
 
   EXPECT_EQ(Ask({"page Picture", "select 0"}), (std::vector<std::string>{"ok", "ok"}));
@@ -396,7 +405,7 @@ TEST_F(WindowsStudio, MusicStylesCaptionXYAndTheShowsTimingsWrittenThroughTheirC
   Screenshot("studio-picture-xy.png");
   EXPECT_EQ(Ask({"page Show", "choose Splash/SplashInterval 5", "choose Splash/SplashFadeOut 0",
                  "choose Background/BackgroundImageMode 2", "choose CustomizeSettingDlg/BannerLink https://example.org/",
-                 "choose CustomizeSettingDlg/UsingBannerLink 0"}),
+                 "choose CustomizeSettingDlg/UsingBannerLink 1"}),
             (std::vector<std::string>(6, "ok")));
   Screenshot("studio-show-timings.png");
   EXPECT_EQ(Ask({"menu save"}), std::vector<std::string>{"ok"});
@@ -407,7 +416,7 @@ TEST_F(WindowsStudio, MusicStylesCaptionXYAndTheShowsTimingsWrittenThroughTheirC
                            "\nPlayMusicOrder=2", "\nPlayMusicLoop=0", "\n0=0", "\n3=0", "\n4=1", "\n7=1", "\n8=0",
                            "\n118=1", "\nFile0CaptionPosition=6", "\nFile0CaptionX=40", "\nFile0CaptionY=300",
                            "\nSplashInterval=5", "\nSplashFadeOut=0", "\nBackgroundImageMode=2",
-                           "\nBannerLink=https://example.org/", "\nUsingBannerLink=0"})
+                           "\nBannerLink=https://example.org/", "\nUsingBannerLink=1"})
     EXPECT_NE(project.find(line), std::string::npos) << line + 1 << " missing in\n" << project;
   EXPECT_EQ(project.find("one.mp3"), std::string::npos) << project;
   EXPECT_EQ(project.find("notes.txt"), std::string::npos) << project;
