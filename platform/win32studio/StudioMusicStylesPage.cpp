@@ -40,7 +40,7 @@ HWND Win32StudioWindow::BuildMusicStylesPage() {
     top += h + gap;
   }
   const int musicRow = 6;  // below the list
-  Control(page, L"STATIC", L"&Pause between (seconds)", SS_LEFT | SS_CENTERIMAGE, margin, RowTop(musicRow), Scaled(160), h);
+  Control(page, L"STATIC", L"Pause &between (seconds)", SS_LEFT | SS_CENTERIMAGE, margin, RowTop(musicRow), Scaled(160), h);
   NumberField(page, musicRow, margin + Scaled(166), Scaled(80), ShowBinding(Binding::Number, "Music", "PlayMusicInterval", "3"),
               0, 86400);
   CheckField(page, musicRow + 1, margin, Scaled(300), L"Starts again after the &last",

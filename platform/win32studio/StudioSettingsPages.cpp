@@ -252,7 +252,7 @@ HWND Win32StudioWindow::BuildShowPage() {
   Label(page, row, L"Background picture &laid out");
   ChoiceField(page, row++, x, Scaled(330), ShowBinding(Binding::Choice, "Background", "BackgroundImageMode", "1"),
               {{"1", L"Tiled from the top left corner"}, {"2", L"Stretched over the screen"}});
-  Label(page, row, L"&Splash stays (seconds)");
+  Label(page, row, L"Splash s&tays (seconds)");
   NumberField(page, row, x, Scaled(80), ShowBinding(Binding::Number, "Splash", "SplashInterval", "3"), 0, 86400);
   CheckField(page, row, x + Scaled(90), Scaled(90), L"Fades in", ShowBinding(Binding::Check, "Splash", "SplashFadeOut", "1"));
   CheckField(page, row++, x + Scaled(185), Scaled(150), L"Fitted to the screen",
