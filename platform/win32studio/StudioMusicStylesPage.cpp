@@ -29,7 +29,7 @@ HWND Win32StudioWindow::BuildMusicStylesPage() {
   const int margin = Scaled(10), h = Scaled(24), gap = Scaled(6);
   const int listWidth = Scaled(260), buttonWidth = Scaled(96), listTop = RowTop(1), listHeight = Scaled(140);
 
-  Control(page, L"STATIC", L"&Music files, in playing order", SS_LEFT | SS_CENTERIMAGE, margin, RowTop(0), listWidth, h);
+  musicLabel_ = Control(page, L"STATIC", L"&Music files, in playing order", SS_LEFT | SS_CENTERIMAGE, margin, RowTop(0), listWidth, h);
   musicList_ = Control(page, L"LISTBOX", L"", WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
                        margin, listTop, listWidth, listHeight, kMusicList);
   const std::pair<const wchar_t*, int> buttons[] = {
@@ -57,7 +57,7 @@ HWND Win32StudioWindow::BuildMusicStylesPage() {
   CheckField(page, musicRow + 2, margin, Scaled(300), L"Ra&ndom order", std::move(order));
 
   const int stylesLeft = margin + listWidth + buttonWidth + 4 * gap, stylesWidth = Scaled(280);
-  Control(page, L"STATIC", L"St&yles drawn at random", SS_LEFT | SS_CENTERIMAGE, stylesLeft, RowTop(0), stylesWidth, h);
+  stylesLabel_ = Control(page, L"STATIC", L"St&yles drawn at random", SS_LEFT | SS_CENTERIMAGE, stylesLeft, RowTop(0), stylesWidth, h);
   styleList_ = Control(page, WC_LISTVIEWW, L"",
                        WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                        stylesLeft, listTop, stylesWidth, RowTop(7) - listTop, kStyleList);
@@ -82,6 +82,31 @@ HWND Win32StudioWindow::BuildMusicStylesPage() {
     left += Scaled(88) + gap;
   }
   return page;
+}
+
+void Win32StudioWindow::LayoutMusicStylesPage(int width, int height) {
+  const int margin = Scaled(10), h = Scaled(24), gap = Scaled(6), buttonWidth = Scaled(96);
+  const int listTop = RowTop(1);
+  const int listWidth = std::max(Scaled(140), std::min(Scaled(260), (width - 2 * margin - buttonWidth - 5 * gap) / 2));
+  MoveWindow(musicLabel_, margin, RowTop(0), listWidth, h, TRUE);
+  MoveWindow(musicList_, margin, listTop, listWidth, Scaled(140), TRUE);
+  int top = listTop;
+  for (int id : {kMusicAdd, kMusicRemove, kMusicUp, kMusicDown}) {
+    MoveWindow(GetDlgItem(pages_[kMusicPage], id), margin + listWidth + gap, top, buttonWidth, h, TRUE);
+    top += h + gap;
+  }
+  const int left = margin + listWidth + buttonWidth + 4 * gap;
+  const int stylesWidth = std::max(Scaled(140), width - left - margin);
+  const int stylesHeight = std::max(Scaled(120), height - listTop - h - 2 * gap - margin);
+  MoveWindow(stylesLabel_, left, RowTop(0), stylesWidth, h, TRUE);
+  MoveWindow(styleList_, left, listTop, stylesWidth, stylesHeight, TRUE);
+  ListView_SetColumnWidth(styleList_, 0, stylesWidth - GetSystemMetrics(SM_CXVSCROLL) - Scaled(6));
+  const int choiceWidth = std::min(Scaled(88), (stylesWidth - 2 * gap) / 3);
+  int x = left;
+  for (int id : {kStylesAll, kStylesGentle, kStylesNone}) {
+    MoveWindow(GetDlgItem(pages_[kMusicPage], id), x, listTop + stylesHeight + gap, choiceWidth, h, TRUE);
+    x += choiceWidth + gap;
+  }
 }
 
 std::optional<std::size_t> Win32StudioWindow::SelectedMusic() const {

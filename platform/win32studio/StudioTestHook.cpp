@@ -19,6 +19,7 @@
 //   save-as PATH         the project saved as PATH
 //   menu NAME            a command: new save undo redo remove play build install quit, and
 //                        cancel (the build's Cancel button)
+//   size W H             the window's outer size set to W x H (at least its smallest)
 //   page NAME            the tab shown: Picture, Show, Files, Music or Problems
 //   row-rect N           the strip's row N on the screen: LEFT TOP RIGHT BOTTOM
 //   order                the strip's file names, in order, joined by ","
@@ -146,6 +147,13 @@ std::string Win32StudioWindow::TestCommand(const std::string& command) {
         return "ok";
       }
     return "error no menu " + argument;
+  }
+  if (verb == "size") {
+    int width = 0, height = 0;
+    std::istringstream(argument) >> width >> height;
+    SetWindowPos(hwnd_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateWindow(hwnd_);
+    return "ok";
   }
   if (verb == "page") {
     const int page = argument == "Show"       ? kShowPage

@@ -436,6 +436,7 @@ void Win32StudioWindow::Layout() {
   TabCtrl_AdjustRect(tabs_, FALSE, &inside);
   for (HWND page : pages_)
     SetWindowPos(page, HWND_TOP, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, 0);
+  LayoutMusicStylesPage(inside.right - inside.left, inside.bottom - inside.top);
   // The problems fill their page; the strip's second column the rest of the strip.
   MoveWindow(problems_, gap, gap, std::max(0, int(inside.right - inside.left) - 2 * gap),
              std::max(0, int(inside.bottom - inside.top) - 2 * gap), TRUE);

@@ -118,6 +118,8 @@ class Win32StudioWindow final : public studio::StudioView {
   // The Music and Styles page (StudioMusicStylesPage.cpp): the music list and its buttons, the
   // styles drawn at random as a list of check boxes.
   void RefreshMusicAndStyles();
+  // The two lists share the page's width and the styles list takes its height.
+  void LayoutMusicStylesPage(int width, int height);
   void MusicAndStylesCommand(int id);
   void StyleTicked(const NMLISTVIEW& change);
   std::optional<std::size_t> SelectedMusic() const;
@@ -141,7 +143,7 @@ class Win32StudioWindow final : public studio::StudioView {
   HWND tabs_ = nullptr;
   HWND pages_[kPages] = {};
   HWND problems_ = nullptr;
-  HWND musicList_ = nullptr, styleList_ = nullptr;
+  HWND musicList_ = nullptr, styleList_ = nullptr, musicLabel_ = nullptr, stylesLabel_ = nullptr;
   std::vector<HWND> captionXY_;            // shown only while the captions stand at X, Y
   HWND progressBar_ = nullptr, progressText_ = nullptr, progressCancel_ = nullptr;
   HBRUSH messageBrush_ = nullptr;

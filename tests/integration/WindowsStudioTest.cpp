@@ -420,6 +420,10 @@ TEST_F(WindowsStudio, MusicStylesCaptionXYAndTheShowsTimingsWrittenThroughTheirC
     EXPECT_NE(project.find(line), std::string::npos) << line + 1 << " missing in\n" << project;
   EXPECT_EQ(project.find("one.mp3"), std::string::npos) << project;
   EXPECT_EQ(project.find("notes.txt"), std::string::npos) << project;
+
+  // At the window's smallest the two lists share the page.
+  EXPECT_EQ(Ask({"size 760 560", "page Music"}), (std::vector<std::string>{"ok", "ok"}));
+  Screenshot("studio-music-styles-small.png");
 }
 
 // A Linux player placed beside MorvaleStudio.exe: Build makes the Linux screen saver too, the
