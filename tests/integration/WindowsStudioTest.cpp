@@ -377,6 +377,16 @@ TEST_F(WindowsStudio, MusicStylesCaptionXYAndTheShowsTimingsWrittenThroughTheirC
   EXPECT_EQ(State()["music-selected"], "1");
   EXPECT_EQ(Ask({"music-select 0", "click music-remove", "music"}),
             (std::vector<std::string>{"ok", "ok", "1. three.ogg|2. two.wav"}));
+  // Undo and redo reach the list (the menu commands are posted: the list is asked again).
+  const auto musicBecomes = [&](const std::string& lines) {
+    for (int i = 0; i < 50; ++i, std::this_thread::sleep_for(100ms))
+      if (Ask({"music"}) == std::vector<std::string>{lines}) return true;
+    return false;
+  };
+  EXPECT_EQ(Ask({"menu undo"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(musicBecomes("1. one.mp3|2. three.ogg|3. two.wav"));
+  EXPECT_EQ(Ask({"menu redo"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(musicBecomes("1. three.ogg|2. two.wav"));
   EXPECT_EQ(Ask({"choose Music/PlayMusicInterval 7", "choose Music/PlayMusicOrder 1", "choose Music/PlayMusicLoop 0"}),
             (std::vector<std::string>{"ok", "ok", "ok"}));
 
