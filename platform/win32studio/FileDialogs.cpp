@@ -17,6 +17,7 @@ const wchar_t* FilterOf(FileKind kind) {
     case FileKind::Pictures:
       return L"Pictures\0*.jpg;*.jpeg;*.jpe;*.png;*.webp;*.gif;*.bmp;*.tif;*.tiff;*.heic;*.heif\0All files\0*.*\0";
     case FileKind::Sound: return L"Sounds\0*.wav;*.mp3;*.mid;*.midi;*.wma\0All files\0*.*\0";
+    case FileKind::Music: return L"Music (WAV, MP3, WMA, OGG, FLAC, MIDI)\0*.wav;*.mp3;*.wma;*.ogg;*.flac;*.mid;*.midi\0All files\0*.*\0";
     case FileKind::Any: return L"Text files\0*.txt\0All files\0*.*\0";
   }
   return L"All files\0*.*\0";
@@ -44,9 +45,9 @@ std::optional<std::string> ChooseFileToOpen(HWND owner, FileKind kind, const wch
   return ToUtf8(buffer.c_str());
 }
 
-std::vector<std::string> ChooseFilesToOpen(HWND owner, const wchar_t* title) {
+std::vector<std::string> ChooseFilesToOpen(HWND owner, const wchar_t* title, FileKind kind) {
   std::wstring buffer(1 << 20, L'\0');  // room for a thousand long names
-  OPENFILENAMEW ofn = Dialog(owner, title, FileKind::Pictures, buffer);
+  OPENFILENAMEW ofn = Dialog(owner, title, kind, buffer);
   ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ALLOWMULTISELECT;
   std::vector<std::string> chosen;
   if (!GetOpenFileNameW(&ofn)) return chosen;

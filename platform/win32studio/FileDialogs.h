@@ -10,12 +10,12 @@
 
 namespace morvale {
 
-enum class FileKind { Project, Pictures, Sound, Any };
+enum class FileKind { Project, Pictures, Sound, Music, Any };
 
 // One file to open; nothing when the person cancelled.
 std::optional<std::string> ChooseFileToOpen(HWND owner, FileKind kind, const wchar_t* title);
-// Several pictures at once; empty when cancelled.
-std::vector<std::string> ChooseFilesToOpen(HWND owner, const wchar_t* title);
+// Several files at once (pictures, music); empty when cancelled.
+std::vector<std::string> ChooseFilesToOpen(HWND owner, const wchar_t* title, FileKind kind = FileKind::Pictures);
 // The file a project is saved as (".ini" added when it has no extension).
 std::optional<std::string> ChooseFileToSave(HWND owner, const wchar_t* title, const wchar_t* suggestedName);
 std::optional<std::string> ChooseFolder(HWND owner, const wchar_t* title);

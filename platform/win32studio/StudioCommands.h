@@ -29,6 +29,15 @@ enum : int {
   kTabs,
   kProblems,
   kMessageBar,
+  kMusicList,
+  kMusicAdd,
+  kMusicRemove,
+  kMusicUp,
+  kMusicDown,
+  kStyleList,
+  kStylesAll,
+  kStylesGentle,
+  kStylesNone,
   kFirstBinding = 1000,  // the settings' controls: kFirstBinding + their binding's number
 };
 

@@ -89,7 +89,7 @@ void Win32StudioWindow::BuildPages() {
   // Tabs of one width, room for "Problems (1000)": a label that grows is not cut.
   tabs_ = Control(hwnd_, WC_TABCONTROLW, L"", WS_CLIPSIBLINGS | WS_TABSTOP | TCS_FIXEDWIDTH, 0, 0, 10, 10, kTabs);
   SendMessageW(tabs_, TCM_SETITEMSIZE, 0, MAKELPARAM(Scaled(120), Scaled(22)));
-  const wchar_t* names[kPages] = {L"Picture", L"Show", L"Files and Exits", L"Problems"};
+  const wchar_t* names[kPages] = {L"Picture", L"Show", L"Files and Exits", L"Music and Styles", L"Problems"};
   for (int i = 0; i < kPages; ++i) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;
@@ -99,46 +99,68 @@ void Win32StudioWindow::BuildPages() {
   pages_[kPicturePage] = BuildPicturePage();
   pages_[kShowPage] = BuildShowPage();
   pages_[kFilesPage] = BuildFilesPage();
+  pages_[kMusicPage] = BuildMusicStylesPage();
   pages_[kProblemsPage] = BuildProblemsPage();
   ShowPage(kPicturePage);
+}
+
+int Win32StudioWindow::RowTop(int row) const { return Scaled(kMargin + row * kRowHeight); }
+
+HWND Win32StudioWindow::NumberField(HWND page, int row, int left, int width, Binding b, int low, int high, HWND* spin) {
+  const int id = Bind(std::move(b));
+  HWND edit = Control(page, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, left, RowTop(row), width,
+                      Scaled(kFieldHeight), id);
+  bindings_.back().control = edit;
+  HWND updown =
+      Control(page, UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 0, 0, 0, 0);
+  SendMessageW(updown, UDM_SETBUDDY, WPARAM(edit), 0);
+  SendMessageW(updown, UDM_SETRANGE32, WPARAM(low), LPARAM(high));
+  bindingOfSpin_[updown] = id - kFirstBinding;
+  if (spin) *spin = updown;
+  return edit;
+}
+
+HWND Win32StudioWindow::ChoiceField(HWND page, int row, int left, int width, Binding b,
+                                    const std::vector<std::pair<std::string, std::wstring>>& items) {
+  for (const auto& item : items) b.values.push_back(item.first);
+  const int id = Bind(std::move(b));
+  HWND combo = Control(page, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, left, RowTop(row), width,
+                       Scaled(300), id);
+  for (const auto& item : items) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.second.c_str()));
+  return bindings_.back().control = combo;
+}
+
+HWND Win32StudioWindow::CheckField(HWND page, int row, int left, int width, const wchar_t* text, Binding b) {
+  const int id = Bind(std::move(b));
+  return bindings_.back().control =
+             Control(page, L"BUTTON", text, BS_3STATE | WS_TABSTOP, left, RowTop(row), width, Scaled(kFieldHeight), id);
+}
+
+HWND Win32StudioWindow::TextField(HWND page, int row, int left, int width, Binding b) {
+  const int id = Bind(std::move(b));
+  return bindings_.back().control = Control(page, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, left, RowTop(row),
+                                            width, Scaled(kFieldHeight), id);
 }
 
 HWND Win32StudioWindow::BuildPicturePage() {
   HWND page = NewPage();
   const int x = Scaled(kMargin + kLabelWidth), h = Scaled(kFieldHeight);
-  const auto y = [&](int row) { return Scaled(kMargin + row * kRowHeight); };
+  const auto y = [&](int row) { return RowTop(row); };
   const auto keep = [&](HWND control) {
     needSelection_.push_back(control);
     return control;
   };
   const auto number = [&](int row, int left, int width, Binding b, int low, int high) {
-    const int id = Bind(std::move(b));
-    HWND edit = keep(Control(page, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, left, y(row),
-                             width, h, id));
-    bindings_.back().control = edit;
-    HWND spin = keep(Control(page, UPDOWN_CLASSW, L"", UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS,
-                             0, 0, 0, 0));
-    SendMessageW(spin, UDM_SETBUDDY, WPARAM(edit), 0);
-    SendMessageW(spin, UDM_SETRANGE32, WPARAM(low), LPARAM(high));
-    bindingOfSpin_[spin] = id - kFirstBinding;
+    HWND spin = nullptr;
+    keep(NumberField(page, row, left, width, std::move(b), low, high, &spin));
+    return keep(spin);
   };
-  const auto choice = [&](int row, Binding b, const std::vector<std::pair<std::string, std::wstring>>& items) {
-    for (const auto& item : items) b.values.push_back(item.first);
-    const int id = Bind(std::move(b));
-    HWND combo = keep(Control(page, WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, x, y(row),
-                              Scaled(330), Scaled(300), id));
-    for (const auto& item : items) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.second.c_str()));
-    bindings_.back().control = combo;
-  };
+  const auto choice = [&](int row, Binding b, const std::vector<std::pair<std::string, std::wstring>>& items,
+                          int width = 330) { keep(ChoiceField(page, row, x, Scaled(width), std::move(b), items)); };
   const auto check = [&](int row, int left, int width, const wchar_t* text, Binding b) {
-    const int id = Bind(std::move(b));
-    bindings_.back().control = keep(Control(page, L"BUTTON", text, BS_3STATE | WS_TABSTOP, left, y(row), width, h, id));
+    keep(CheckField(page, row, left, width, text, std::move(b)));
   };
-  const auto text = [&](int row, int left, int width, Binding b) {
-    const int id = Bind(std::move(b));
-    bindings_.back().control =
-        keep(Control(page, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, left, y(row), width, h, id));
-  };
+  const auto text = [&](int row, int left, int width, Binding b) { keep(TextField(page, row, left, width, std::move(b))); };
 
   int row = 0;
   keep(Label(page, row, L"&Stays for (seconds)"));
@@ -159,9 +181,20 @@ HWND Win32StudioWindow::BuildPicturePage() {
   keep(Label(page, row, L"Caption &text"));
   text(row++, x, Scaled(330), PictureBinding(Binding::Text, "File#Caption"));
   keep(Label(page, row, L"Caption posi&tion"));
-  choice(row++, PictureBinding(Binding::Choice, "File#CaptionPosition"),
+  choice(row, PictureBinding(Binding::Choice, "File#CaptionPosition"),
          {{"0", L"Top left"}, {"1", L"Top centre"}, {"2", L"Top right"}, {"3", L"Bottom left"},
-          {"4", L"Bottom centre"}, {"5", L"Bottom right"}, {"6", L"At X, Y"}});
+          {"4", L"Bottom centre"}, {"5", L"Bottom right"}, {"6", L"At X, Y"}},
+         170);
+  // X and Y only where the caption stands at them (pixels from the screen's left and top).
+  for (int i = 0; i < 2; ++i) {
+    const int left = x + Scaled(176 + i * 120);
+    captionXY_.push_back(keep(Control(page, L"STATIC", i == 0 ? L"&X" : L"&Y", SS_RIGHT | SS_CENTERIMAGE, left, y(row),
+                                      Scaled(18), h)));
+    captionXY_.push_back(number(row, left + Scaled(22), Scaled(90),
+                                PictureBinding(Binding::Number, i == 0 ? "File#CaptionX" : "File#CaptionY"), 0, 32767));
+    captionXY_.push_back(bindings_.back().control);
+  }
+  ++row;
 
   // The font by name, as the source keeps it: a chooser would show fonts the machine lacks as
   // none at all.
@@ -198,9 +231,7 @@ HWND Win32StudioWindow::BuildShowPage() {
   const auto y = [&](int row) { return Scaled(kMargin + row * kRowHeight); };
   const auto text = [&](int row, const wchar_t* label, const char* key) {
     Label(page, row, label);
-    const int id = Bind(ShowBinding(Binding::Text, "CustomizeSettingDlg", key, ""));
-    bindings_.back().control = Control(page, L"EDIT", L"", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, x, y(row),
-                                       Scaled(330), h, id);
+    TextField(page, row, x, Scaled(330), ShowBinding(Binding::Text, "CustomizeSettingDlg", key, ""));
   };
   int row = 0;
   text(row++, L"Screen saver &name", "ScreensaverName");
@@ -218,11 +249,18 @@ HWND Win32StudioWindow::BuildShowPage() {
     bindings_.back().control =
         Control(page, L"BUTTON", L"Background colour", BS_OWNERDRAW | WS_TABSTOP, x, y(row++), Scaled(60), h, id);
   }
-  HWND note = Control(page, L"STATIC",
-                      L"Music, the splash's timing and the styles drawn at random: set them in the project "
-                      L"file (see the README's table of keys); the Studio keeps them as they are.",
-                      SS_LEFT, Scaled(kMargin), y(row), Scaled(kLabelWidth + 330), Scaled(40));
-  EnableWindow(note, FALSE);
+  Label(page, row, L"Background picture &laid out");
+  ChoiceField(page, row++, x, Scaled(330), ShowBinding(Binding::Choice, "Background", "BackgroundImageMode", "1"),
+              {{"1", L"Tiled from the top left corner"}, {"2", L"Stretched over the screen"}});
+  Label(page, row, L"Splash s&tays (seconds)");
+  NumberField(page, row, x, Scaled(80), ShowBinding(Binding::Number, "Splash", "SplashInterval", "3"), 0, 86400);
+  CheckField(page, row, x + Scaled(90), Scaled(90), L"Fades in", ShowBinding(Binding::Check, "Splash", "SplashFadeOut", "1"));
+  CheckField(page, row++, x + Scaled(185), Scaled(150), L"Fitted to the screen",
+             ShowBinding(Binding::Check, "Splash", "SplashFullScreen", "1"));
+  Label(page, row, L"Banner lin&k");
+  TextField(page, row, x, Scaled(200), ShowBinding(Binding::Text, "CustomizeSettingDlg", "BannerLink", ""));
+  CheckField(page, row++, x + Scaled(210), Scaled(140), L"Opened by a click",
+             ShowBinding(Binding::Check, "CustomizeSettingDlg", "UsingBannerLink", "1"));
   return page;
 }
 
@@ -341,6 +379,9 @@ void Win32StudioWindow::RefreshBinding(const Binding& b) {
 void Win32StudioWindow::RefreshSettings() {
   ++refreshing_;
   for (const Binding& b : bindings_) RefreshBinding(b);
+  const bool atXY = studio_ && studio_->CaptionAtXY();
+  for (HWND control : captionXY_) ShowWindow(control, atXY ? SW_SHOWNA : SW_HIDE);
+  RefreshMusicAndStyles();
   --refreshing_;
 }
 

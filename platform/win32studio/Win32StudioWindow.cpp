@@ -394,6 +394,10 @@ void Win32StudioWindow::Notify(NMHDR* header) {
       default: return;
     }
   }
+  if (header->idFrom == kStyleList && header->code == LVN_ITEMCHANGED) {
+    StyleTicked(*reinterpret_cast<NMLISTVIEW*>(header));
+    return;
+  }
   if (header->idFrom == kTabs && header->code == TCN_SELCHANGE) ShowPage(TabCtrl_GetCurSel(tabs_));
 }
 
@@ -432,6 +436,7 @@ void Win32StudioWindow::Layout() {
   TabCtrl_AdjustRect(tabs_, FALSE, &inside);
   for (HWND page : pages_)
     SetWindowPos(page, HWND_TOP, inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top, 0);
+  LayoutMusicStylesPage(inside.right - inside.left, inside.bottom - inside.top);
   // The problems fill their page; the strip's second column the rest of the strip.
   MoveWindow(problems_, gap, gap, std::max(0, int(inside.right - inside.left) - 2 * gap),
              std::max(0, int(inside.bottom - inside.top) - 2 * gap), TRUE);
@@ -482,6 +487,10 @@ LRESULT Win32StudioWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == kProblems && (code == LBN_SELCHANGE || code == LBN_DBLCLK)) {
         const int index = int(SendMessageW(problems_, LB_GETCURSEL, 0, 0));
         if (studio_ && index >= 0 && std::size_t(index) < problemList_.size()) studio_->ShowProblem(std::size_t(index));
+        return 0;
+      }
+      if (id > kMusicList && id <= kStylesNone) {
+        if (code == BN_CLICKED) MusicAndStylesCommand(id);
         return 0;
       }
       Command(id);

@@ -67,7 +67,7 @@ class Win32StudioWindow final : public studio::StudioView {
     std::function<std::optional<std::string>()> get;
     std::function<void(const std::string&)> set;
   };
-  enum Page { kPicturePage, kShowPage, kFilesPage, kProblemsPage, kPages };
+  enum Page { kPicturePage, kShowPage, kFilesPage, kMusicPage, kProblemsPage, kPages };
 
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -80,12 +80,20 @@ class Win32StudioWindow final : public studio::StudioView {
   HWND BuildPicturePage();
   HWND BuildShowPage();
   HWND BuildFilesPage();
+  HWND BuildMusicStylesPage();
   HWND BuildProblemsPage();
   HWND NewPage();
   HWND Control(HWND parent, const wchar_t* className, const std::wstring& text, DWORD style, int x, int y, int w,
                int h, int id = 0);
   HWND Label(HWND page, int row, const wchar_t* text);
   int Bind(Binding binding);
+  // A bound control on a page's row (x, width in pixels already scaled); the control made.
+  HWND NumberField(HWND page, int row, int left, int width, Binding b, int low, int high, HWND* spin = nullptr);
+  HWND ChoiceField(HWND page, int row, int left, int width, Binding b,
+                   const std::vector<std::pair<std::string, std::wstring>>& items);
+  HWND CheckField(HWND page, int row, int left, int width, const wchar_t* text, Binding b);
+  HWND TextField(HWND page, int row, int left, int width, Binding b);
+  int RowTop(int row) const;
   Binding PictureBinding(Binding::Kind kind, const char* pattern, const std::string& byDefault = "");
   Binding ShowBinding(Binding::Kind kind, const char* section, const char* key, const std::string& byDefault);
   void RefreshBinding(const Binding& b);
@@ -107,6 +115,16 @@ class Win32StudioWindow final : public studio::StudioView {
   void Closing();
   void RememberSize();
   void DrawColourButton(const DRAWITEMSTRUCT& item);
+  // The Music and Styles page (StudioMusicStylesPage.cpp): the music list and its buttons, the
+  // styles drawn at random as a list of check boxes.
+  void RefreshMusicAndStyles();
+  // The two lists share the page's width and the styles list takes its height.
+  void LayoutMusicStylesPage(int width, int height);
+  void MusicAndStylesCommand(int id);
+  void StyleTicked(const NMLISTVIEW& change);
+  std::optional<std::size_t> SelectedMusic() const;
+  // Music files added at the end of the list, the last one selected.
+  void AddMusicFiles(const std::vector<std::string>& paths);
 
   // The test hook (StudioTestHook.cpp): a command sent by WM_COPYDATA, done as the person's
   // action would be, and its answer.
@@ -125,6 +143,8 @@ class Win32StudioWindow final : public studio::StudioView {
   HWND tabs_ = nullptr;
   HWND pages_[kPages] = {};
   HWND problems_ = nullptr;
+  HWND musicList_ = nullptr, styleList_ = nullptr, musicLabel_ = nullptr, stylesLabel_ = nullptr;
+  std::vector<HWND> captionXY_;            // shown only while the captions stand at X, Y
   HWND progressBar_ = nullptr, progressText_ = nullptr, progressCancel_ = nullptr;
   HBRUSH messageBrush_ = nullptr;
   std::unique_ptr<Win32BitmapWindow> preview_;  // a child window, drawn as the show's window is

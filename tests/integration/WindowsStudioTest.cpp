@@ -357,6 +357,85 @@ TEST_F(WindowsStudio, FilesAndExitsTabWritesTheShowsFilesAndExits) {
   EXPECT_EQ(project.find("notes.txt"), std::string::npos) << project;
 }
 
+// The Music and Styles tab, the caption's X and Y and the Show tab's plain keys, each through its
+// control: music added (a file whose name says no music refused with the reason), moved up and
+// removed; the gentle styles, one more ticked and one taken out, style 0 refused; the X and Y
+// fields shown only while the caption stands at them. The saved project holds what was set.
+TEST_F(WindowsStudio, MusicStylesCaptionXYAndTheShowsTimingsWrittenThroughTheirControls) {
+  for (const char* name : {"one.mp3", "two.wav", "three.ogg", "notes.txt"}) dir.Write(name, "not played here");
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"));
+  EXPECT_EQ(Ask({"add-folder " + WinePath(photos)}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }));
+  EXPECT_EQ(Ask({"save-as " + WinePath(dir / "music.ini"), "page Music",
+                 "music-add " + WinePath(dir / "one.mp3") + "|" + WinePath(dir / "two.wav") + "|" +
+                     WinePath(dir / "three.ogg") + "|" + WinePath(dir / "notes.txt")}),
+            (std::vector<std::string>{"ok", "ok", "ok"}));
+  auto state = State();
+  EXPECT_NE(state["message"].find("notes.txt: its name does not say music"), std::string::npos) << state["message"];
+  EXPECT_EQ(state["music-selected"], "2");
+  EXPECT_EQ(Ask({"click music-up"}), std::vector<std::string>{"ok"});
+  EXPECT_EQ(State()["music-selected"], "1");
+  EXPECT_EQ(Ask({"music-select 0", "click music-remove", "music"}),
+            (std::vector<std::string>{"ok", "ok", "1. three.ogg|2. two.wav"}));
+  // Undo and redo reach the list (the menu commands are posted: the list is asked again).
+  const auto musicBecomes = [&](const std::string& lines) {
+    for (int i = 0; i < 50; ++i, std::this_thread::sleep_for(100ms))
+      if (Ask({"music"}) == std::vector<std::string>{lines}) return true;
+    return false;
+  };
+  EXPECT_EQ(Ask({"menu undo"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(musicBecomes("1. one.mp3|2. three.ogg|3. two.wav"));
+  EXPECT_EQ(Ask({"menu redo"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(musicBecomes("1. three.ogg|2. two.wav"));
+  EXPECT_EQ(Ask({"choose Music/PlayMusicInterval 7", "choose Music/PlayMusicOrder 1", "choose Music/PlayMusicLoop 0"}),
+            (std::vector<std::string>{"ok", "ok", "ok"}));
+
+  // A new show starts with the gentle styles.
+  EXPECT_EQ(Ask({"click styles-none"}), std::vector<std::string>{"ok"});
+  EXPECT_EQ(State()["styles-ticked"], "0");
+  EXPECT_EQ(Ask({"click styles-all"}), std::vector<std::string>{"ok"});
+  EXPECT_EQ(State()["styles-ticked"], "127");
+  EXPECT_EQ(Ask({"click styles-gentle", "tick 7 1", "tick 3 0"}), (std::vector<std::string>{"ok", "ok", "ok"}));
+  EXPECT_EQ(State()["styles-ticked"], "24") << "the 24 gentle styles, 7 added, 3 taken out";
+  EXPECT_EQ(Ask({"tick 0 1"}), std::vector<std::string>{"ok"});
+  state = State();
+  EXPECT_EQ(state["styles-ticked"], "24") << "style 0 is never drawn at random";
+  EXPECT_NE(state["message"].find("never"), std::string::npos) << state["message"];
+  const std::vector<std::string> rows = Ask({"style-row 0", "style-row 118"});
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0].find("(never drawn at random)"), std::string::npos) << rows[0];
+  EXPECT_GT(rows[1].size(), 6u) << "a style's row shows its number and name: " << rows[1];
+  Screenshot("studio-music-styles.png");
+
+  EXPECT_EQ(Ask({"page Picture", "select 0"}), (std::vector<std::string>{"ok", "ok"}));
+  EXPECT_EQ(State()["caption-xy"], "0");
+  EXPECT_EQ(Ask({"choose File#CaptionPosition 6", "choose File#CaptionX 40", "choose File#CaptionY 300"}),
+            (std::vector<std::string>{"ok", "ok", "ok"}));
+  EXPECT_EQ(State()["caption-xy"], "1");
+  Screenshot("studio-picture-xy.png");
+  EXPECT_EQ(Ask({"page Show", "choose Splash/SplashInterval 5", "choose Splash/SplashFadeOut 0",
+                 "choose Background/BackgroundImageMode 2", "choose CustomizeSettingDlg/BannerLink https://example.org/",
+                 "choose CustomizeSettingDlg/UsingBannerLink 1"}),
+            (std::vector<std::string>(6, "ok")));
+  Screenshot("studio-show-timings.png");
+  EXPECT_EQ(Ask({"menu save"}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["changed"] == "0"; }, 20s));
+
+  const std::string project = ReadFileText(dir / "music.ini");
+  for (const char* line : {"\nMusic1=three.ogg", "\nMusic2=two.wav", "\nMusicCount=2", "\nPlayMusicInterval=7",
+                           "\nPlayMusicOrder=2", "\nPlayMusicLoop=0", "\n0=0", "\n3=0", "\n4=1", "\n7=1", "\n8=0",
+                           "\n118=1", "\nFile0CaptionPosition=6", "\nFile0CaptionX=40", "\nFile0CaptionY=300",
+                           "\nSplashInterval=5", "\nSplashFadeOut=0", "\nBackgroundImageMode=2",
+                           "\nBannerLink=https://example.org/", "\nUsingBannerLink=1"})
+    EXPECT_NE(project.find(line), std::string::npos) << line + 1 << " missing in\n" << project;
+  EXPECT_EQ(project.find("one.mp3"), std::string::npos) << project;
+  EXPECT_EQ(project.find("notes.txt"), std::string::npos) << project;
+
+  // At the window's smallest the two lists share the page.
+  EXPECT_EQ(Ask({"size 760 560", "page Music"}), (std::vector<std::string>{"ok", "ok"}));
+  Screenshot("studio-music-styles-small.png");
+}
+
 // A Linux player placed beside MorvaleStudio.exe: Build makes the Linux screen saver too, the
 // same bytes as morvale-pack's.
 TEST_F(WindowsStudio, ALinuxPlayerBesideItBuildsTheLinuxScreenSaverToo) {
