@@ -29,9 +29,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class WindowsStudio : public WindowsShowFixture {
+class WindowsStudioOn : public WindowsShowFixture {
  protected:
-  WindowsStudio() : WindowsShowFixture(WineArch::X86_64) {}
+  explicit WindowsStudioOn(WineArch arch) : WindowsShowFixture(arch) {}
 
   void SetUp() override {
     WindowsShowFixture::SetUp();
@@ -135,6 +135,17 @@ class WindowsStudio : public WindowsShowFixture {
   std::string photos;
 };
 
+class WindowsStudio : public WindowsStudioOn {
+ protected:
+  WindowsStudio() : WindowsStudioOn(WineArch::X86_64) {}
+};
+
+// What both builds of the Studio must do alike, the i686 one (to ship) run emulated.
+class WindowsStudioBoth : public WindowsStudioOn, public ::testing::WithParamInterface<WineArch> {
+ protected:
+  WindowsStudioBoth() : WindowsStudioOn(GetParam()) {}
+};
+
 TEST_F(WindowsStudio, OpenAFolderChooseATransitionSaveAndBuildTheSameScrAsMorvalePack) {
   const std::vector<std::string> started =
       Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""});
@@ -216,6 +227,30 @@ TEST_F(WindowsStudio, OpenAFolderChooseATransitionSaveAndBuildTheSameScrAsMorval
   // Nothing changed since the save: Quit closes at once.
   EXPECT_EQ(Ask({"menu quit"}), std::vector<std::string>{"ok"});
   EXPECT_TRUE(WaitForStudioToEnd());
+}
+
+// Either build opens a folder, takes a transition, saves the project and builds the .scr
+// morvale-pack builds from it.
+TEST_P(WindowsStudioBoth, OpensAFolderAndBuildsTheScrMorvalePackBuilds) {
+  const std::chrono::seconds patience = GetParam() == WineArch::I686 ? 180s : 60s;
+  ASSERT_TRUE(HostValue(Host({"studio-start", "\"" + WinePath(wine.buildDir + "/MorvaleStudio.exe") + "\""}), "startup-ms"))
+      << ReadFileText(dir / "host.log");
+  EXPECT_EQ(Ask({"add-folder " + WinePath(photos)}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["pictures"] == "3" && s["busy"] == "0"; }, patience));
+  EXPECT_EQ(Ask({"select 2", "choose File#TransitionMode 84", "save-as " + WinePath(dir / "harbour.ini")}),
+            (std::vector<std::string>{"ok", "ok", "ok"}));
+  EXPECT_NE(ReadFileText(dir / "harbour.ini").find("File2TransitionMode=84"), std::string::npos);
+  EXPECT_EQ(Ask({"menu build"}), std::vector<std::string>{"ok"});
+  ASSERT_TRUE(WaitForState([](auto& s) { return s["building"] == "0" && s["message"].rfind("Built", 0) == 0; }, patience))
+      << State()["message"];
+  const std::string player = std::string(std::getenv("MORVALE_WIN32_DIR")) + "/morvalesaver.scr";
+  const std::string pack = std::string(MORVALE_BIN_DIR) + "/morvale-pack build '" + (dir / "harbour.ini") + "' '" +
+                           (dir / "linux.scr") + "' --player '" + player + "' >/dev/null";
+  ASSERT_EQ(std::system(pack.c_str()), 0) << pack;
+  EXPECT_TRUE(ReadWholeFile(dir / "harbour.scr") == ReadWholeFile(dir / "linux.scr"))
+      << "the Studio's .scr differs from morvale-pack's";
+  EXPECT_EQ(Ask({"menu quit"}), std::vector<std::string>{"ok"});
+  EXPECT_TRUE(WaitForStudioToEnd(patience));
 }
 
 // The strip by mouse and keys (a drag reorders, Delete removes), Ctrl+Tab, Ctrl+Z and
@@ -456,6 +491,11 @@ TEST_F(WindowsStudio, ALinuxPlayerBesideItBuildsTheLinuxScreenSaverToo) {
   EXPECT_TRUE(ReadWholeFile(dir / "both") == ReadWholeFile(dir / "linux-saver")) << "the Linux screen saver differs";
   EXPECT_TRUE(FileExists(dir / "both.scr"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Windows64, WindowsStudioBoth, ::testing::Values(WineArch::X86_64),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Windows32, WindowsStudioBoth, ::testing::Values(WineArch::I686),
+                         [](const auto& info) { return std::string(ArchName(info.param)); });
 
 }  // namespace
 }  // namespace morvale::test
