@@ -1,5 +1,6 @@
 // Nothing above platform/, and nothing in platform/ outside its OS folders, includes an OS or
-// toolkit header: the portable layers must build for every target unchanged.
+// toolkit header: the portable layers must build for every target unchanged. And each layer
+// includes only the layers below it.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -99,6 +100,83 @@ TEST(Layering, NoOsHeaderAbovePlatformOrInItsPortablePart) {
   for (const std::string& o : offences) list += "\n  " + o;
   EXPECT_TRUE(offences.empty()) << "OS headers belong in platform/posix, gtk, gst, win32, gtkstudio or win32studio:"
                                 << list;
+}
+
+// The layers from the bottom: a file may include its own layer's headers and those of layers
+// below, never one beside or above it. The OS backends (platform's OS folders) stand above the
+// run modes they serve; the programs' entry points put everything together on top.
+struct Layer {
+  const char* name;
+  int level;
+};
+const Layer kLayers[] = {
+    {"raster", 0},   {"platform", 1},    {"package", 2},     {"stage", 2},       {"show", 3},
+    {"settingform", 3}, {"authoring", 3}, {"screensaver", 4}, {"studio", 4},     {"backends", 5},
+    {"entry points", 6},
+};
+
+// The layer of a file or an included header, by its path from the source root; "" for none.
+std::string LayerOf(const std::string& path) {
+  if (path.rfind("tools/", 0) == 0 || path == "screensaver/main.cpp") return "entry points";
+  for (const char* os : kOsFolders)
+    if (path.rfind(std::string(os) + "/", 0) == 0) return "backends";
+  const std::string top = path.substr(0, path.find('/'));
+  for (const Layer& layer : kLayers)
+    if (top == layer.name && path.find('/') != std::string::npos) return top;
+  return {};
+}
+
+int LevelOf(const std::string& layer) {
+  for (const Layer& l : kLayers)
+    if (layer == l.name) return l.level;
+  return -1;
+}
+
+TEST(Layering, EachLayerIncludesOnlyTheLayersBelowIt) {
+  const fs::path root = MORVALE_SOURCE_DIR;
+  std::vector<std::string> offences;
+  std::size_t filesRead = 0;
+  for (const char* folder : kPortableFolders) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+      const fs::path& path = entry.path();
+      if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
+      const std::string relative = path.lexically_relative(root).generic_string();
+      const std::string layer = LayerOf(relative);
+      std::ifstream in(path);
+      ASSERT_TRUE(in) << "cannot read " << relative;
+      ++filesRead;
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        const std::string header = IncludedHeader(line);
+        const std::string included = LayerOf(header);
+        if (included.empty() || included == layer) continue;
+        if (LevelOf(included) >= LevelOf(layer))
+          offences.push_back(relative + ":" + std::to_string(number) + ": " + layer + " includes " + header +
+                             " (" + included + ")");
+      }
+    }
+  }
+  EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << root;
+  std::string list;
+  for (const std::string& o : offences) list += "\n  " + o;
+  EXPECT_TRUE(offences.empty()) << "a layer includes one beside or above it:" << list;
+}
+
+TEST(Layering, TheOrderCheckKnowsEachFilesLayer) {
+  struct Case {
+    const char* path;
+    const char* layer;
+  };
+  const Case cases[] = {
+      {"raster/Bitmap.h", "raster"},        {"platform/Window.h", "platform"},
+      {"platform/gtk/ShowWindow.h", "backends"}, {"platform/win32studio/EmbeddedPlayer.h", "backends"},
+      {"screensaver/RunModes.h", "screensaver"}, {"screensaver/main.cpp", "entry points"},
+      {"tools/morvale-pack.cpp", "entry points"}, {"support/ScratchDirectory.h", ""},
+      {"gtest/gtest.h", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LayerOf(c.path), c.layer) << c.path;
+  EXPECT_LT(LevelOf("stage"), LevelOf("show"));
+  EXPECT_LT(LevelOf("screensaver"), LevelOf("backends"));
 }
 
 }  // namespace
