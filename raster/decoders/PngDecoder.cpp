@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -119,10 +120,28 @@ Bitmap DecodeReduced(ImageBytes data, int width, int height, bool interlaced, lo
   return image;
 }
 
+// Every chunk's declared length must lie within the file: libpng sets aside a text chunk's
+// declared length before it reads the chunk, so a file of a hundred bytes claiming a gigabyte of
+// text would cost a gigabyte. A file cut short inside a chunk's header is left to libpng.
+void CheckChunkLengths(ImageBytes data) {
+  std::size_t at = 8;  // after the signature
+  while (data.size() - at >= 12) {
+    const std::uint32_t length = std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
+                                 std::uint32_t(data[at + 2]) << 8 | std::uint32_t(data[at + 3]);
+    if (length > data.size() - at - 12)
+      throw std::runtime_error("damaged or truncated PNG file (a chunk claims " + std::to_string(length) +
+                               " bytes, more than the file holds)");
+    const bool end = std::memcmp(data.data() + at + 4, "IEND", 4) == 0;
+    at += 12 + std::size_t(length);
+    if (end) return;
+  }
+}
+
 }  // namespace
 
 Bitmap DecodePng(ImageBytes data, const ImageLimits& limits) {
   if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) throw std::runtime_error("not a PNG file");
+  CheckChunkLengths(data);
   PngImage png;
   if (!png_image_begin_read_from_memory(png.get(), data.data(), data.size())) png.Fail();
   CheckImageSize(png->width, png->height, limits);

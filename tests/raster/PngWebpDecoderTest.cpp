@@ -77,6 +77,17 @@ Bytes WithPngSize(Bytes png, std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
+// A chunk header claiming length bytes, with a few bytes of data, right after the header chunk.
+Bytes WithChunkAfterHeader(Bytes png, std::uint32_t length, const std::string& type) {
+  const std::string data = "date";
+  Bytes chunk(12 + data.size(), 0);  // length, type, data, CRC (left zero)
+  for (int k = 0; k < 4; ++k) chunk[std::size_t(k)] = std::uint8_t(length >> (24 - 8 * k));
+  std::copy(type.begin(), type.end(), chunk.begin() + 4);
+  std::copy(data.begin(), data.end(), chunk.begin() + 8);
+  png.insert(png.begin() + 33, chunk.begin(), chunk.end());
+  return png;
+}
+
 TEST(PngDecoder, RefusesBadFilesWithAClearError) {
   const Bytes good = test::EncodePng({40, 30, 2, 8, false, {}, {}, [](int x, int y) { return Samples{std::uint16_t(x * y % 256), 1, 2}; }});
   const struct {
@@ -89,6 +100,7 @@ TEST(PngDecoder, RefusesBadFilesWithAClearError) {
       {"cut in the image data", Bytes(good.begin(), good.end() - 40), "truncated"},
       {"wider than 32768", WithPngSize(good, 40000, 30), "too large"},
       {"above 150 million pixels", WithPngSize(good, 20000, 20000), "too large"},
+      {"a text chunk claiming a gigabyte", WithChunkAfterHeader(good, 0x45000025, "tEXt"), "claims 1157627941 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
