@@ -122,13 +122,15 @@ Bitmap DecodeReduced(ImageBytes data, int width, int height, bool interlaced, lo
 
 // Every chunk's declared length must lie within the file: libpng sets aside a text chunk's
 // declared length before it reads the chunk, so a file of a hundred bytes claiming a gigabyte of
-// text would cost a gigabyte. A file cut short inside a chunk's header is left to libpng.
+// text would cost a gigabyte. A file cut short inside a chunk's length and type is left to
+// libpng.
 void CheckChunkLengths(ImageBytes data) {
   std::size_t at = 8;  // after the signature
-  while (data.size() - at >= 12) {
+  while (data.size() - at >= 8) {
     const std::uint32_t length = std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 |
                                  std::uint32_t(data[at + 2]) << 8 | std::uint32_t(data[at + 3]);
-    if (length > data.size() - at - 12)
+    // The chunk: its length and type, its data and its checksum.
+    if (std::uint64_t(length) + 12 > data.size() - at)
       throw std::runtime_error("damaged or truncated PNG file (a chunk claims " + std::to_string(length) +
                                " bytes, more than the file holds)");
     const bool end = std::memcmp(data.data() + at + 4, "IEND", 4) == 0;

@@ -88,6 +88,14 @@ Bytes WithChunkAfterHeader(Bytes png, std::uint32_t length, const std::string& t
   return png;
 }
 
+// The file up to its header chunk, then a chunk's length and type with two bytes of data.
+Bytes ClaimingChunkAtTheEnd(Bytes png, std::uint32_t length) {
+  png.resize(33);
+  for (int k = 0; k < 4; ++k) png.push_back(std::uint8_t(length >> (24 - 8 * k)));
+  for (const char c : std::string("tEXt`\x82")) png.push_back(std::uint8_t(c));
+  return png;
+}
+
 TEST(PngDecoder, RefusesBadFilesWithAClearError) {
   const Bytes good = test::EncodePng({40, 30, 2, 8, false, {}, {}, [](int x, int y) { return Samples{std::uint16_t(x * y % 256), 1, 2}; }});
   const struct {
@@ -101,6 +109,7 @@ TEST(PngDecoder, RefusesBadFilesWithAClearError) {
       {"wider than 32768", WithPngSize(good, 40000, 30), "too large"},
       {"above 150 million pixels", WithPngSize(good, 20000, 20000), "too large"},
       {"a text chunk claiming a gigabyte", WithChunkAfterHeader(good, 0x45000025, "tEXt"), "claims 1157627941 bytes"},
+      {"the same as the file's last bytes", ClaimingChunkAtTheEnd(good, 0x45000025), "claims 1157627941 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
