@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,28 +75,39 @@ TEST(Layering, TheCheckKnowsAnOsHeaderWhenItSeesOne) {
   for (const Case& c : cases) EXPECT_EQ(IsOsHeader(IncludedHeader(c.line)), c.os) << c.line;
 }
 
-TEST(Layering, NoOsHeaderAbovePlatformOrInItsPortablePart) {
+// Calls visit(file, line number, header) for every #include of every source file of the
+// folders above, the file named from the source root; gives the number of files read.
+std::size_t ForEachInclude(const std::function<void(const std::string&, int, const std::string&)>& visit) {
   const fs::path root = MORVALE_SOURCE_DIR;
-  std::vector<std::string> offences;
   std::size_t filesRead = 0;
   for (const char* folder : kPortableFolders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const fs::path& path = entry.path();
       if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
       const std::string relative = path.lexically_relative(root).generic_string();
-      if (std::any_of(std::begin(kOsFolders), std::end(kOsFolders),
-                      [&](const char* os) { return relative.rfind(std::string(os) + "/", 0) == 0; }))
-        continue;
       std::ifstream in(path);
-      ASSERT_TRUE(in) << "cannot read " << relative;
+      if (!in) {
+        ADD_FAILURE() << "cannot read " << relative;
+        continue;
+      }
       ++filesRead;
       std::string line;
       for (int number = 1; std::getline(in, line); ++number)
-        if (const std::string header = IncludedHeader(line); IsOsHeader(header))
-          offences.push_back(relative + ":" + std::to_string(number) + ": #include <" + header + ">");
+        if (const std::string header = IncludedHeader(line); !header.empty()) visit(relative, number, header);
     }
   }
-  EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << root;
+  return filesRead;
+}
+
+TEST(Layering, NoOsHeaderAbovePlatformOrInItsPortablePart) {
+  std::vector<std::string> offences;
+  const std::size_t filesRead = ForEachInclude([&](const std::string& file, int number, const std::string& header) {
+    if (std::any_of(std::begin(kOsFolders), std::end(kOsFolders),
+                    [&](const char* os) { return file.rfind(std::string(os) + "/", 0) == 0; }))
+      return;
+    if (IsOsHeader(header)) offences.push_back(file + ":" + std::to_string(number) + ": #include <" + header + ">");
+  });
+  EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << MORVALE_SOURCE_DIR;
   std::string list;
   for (const std::string& o : offences) list += "\n  " + o;
   EXPECT_TRUE(offences.empty()) << "OS headers belong in platform/posix, gtk, gst, win32, gtkstudio or win32studio:"
@@ -133,30 +145,15 @@ int LevelOf(const std::string& layer) {
 }
 
 TEST(Layering, EachLayerIncludesOnlyTheLayersBelowIt) {
-  const fs::path root = MORVALE_SOURCE_DIR;
   std::vector<std::string> offences;
-  std::size_t filesRead = 0;
-  for (const char* folder : kPortableFolders) {
-    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-      const fs::path& path = entry.path();
-      if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
-      const std::string relative = path.lexically_relative(root).generic_string();
-      const std::string layer = LayerOf(relative);
-      std::ifstream in(path);
-      ASSERT_TRUE(in) << "cannot read " << relative;
-      ++filesRead;
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        const std::string header = IncludedHeader(line);
-        const std::string included = LayerOf(header);
-        if (included.empty() || included == layer) continue;
-        if (LevelOf(included) >= LevelOf(layer))
-          offences.push_back(relative + ":" + std::to_string(number) + ": " + layer + " includes " + header +
-                             " (" + included + ")");
-      }
-    }
-  }
-  EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << root;
+  const std::size_t filesRead = ForEachInclude([&](const std::string& file, int number, const std::string& header) {
+    const std::string layer = LayerOf(file), included = LayerOf(header);
+    if (included.empty() || included == layer) return;
+    if (LevelOf(included) >= LevelOf(layer))
+      offences.push_back(file + ":" + std::to_string(number) + ": " + layer + " includes " + header + " (" +
+                         included + ")");
+  });
+  EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << MORVALE_SOURCE_DIR;
   std::string list;
   for (const std::string& o : offences) list += "\n  " + o;
   EXPECT_TRUE(offences.empty()) << "a layer includes one beside or above it:" << list;
