@@ -1,7 +1,7 @@
 #pragma once
 // What every OS backend provides to the layers that run the program (the run modes and the
 // tools); the layers below them receive the objects they need. Each backend defines all of these
-// in one bootstrap file (platform/gtk/LinuxBackend.cpp on Linux), together with the run modes'
+// in one bootstrap file (backends/gtk/LinuxBackend.cpp on Linux), together with the run modes'
 // own contracts of screensaver/RunModeBackend.h.
 #include <memory>
 #include <string>

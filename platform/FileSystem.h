@@ -1,7 +1,7 @@
 #pragma once
 // The file service: files opened as objects that close themselves, whole-file reads, atomic
 // replacement, the program's directories and removal of directory trees. Paths are UTF-8 text.
-// Every call to the OS lives in the backend (platform/posix/ on Linux); this header and
+// Every call to the OS lives in the backend (backends/posix/ on Linux); this header and
 // FileSystem.cpp hold only what is the same everywhere. Failures throw std::runtime_error naming
 // the path at fault.
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 // What the run modes ask of the OS backend beyond platform/Backend.h: the show's windows, the
 // signal watch, the settings dialog and the preview. Declared here, where they are used; each
-// backend defines them in its bootstrap file (platform/gtk/LinuxBackend.cpp on Linux).
+// backend defines them in its bootstrap file (backends/gtk/LinuxBackend.cpp on Linux).
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/TerminationSignalWatch.h"
+#include "backends/gtk/TerminationSignalWatch.h"
 #include "screensaver/PlayerMain.h"
 
 int main(int argc, char** argv) {

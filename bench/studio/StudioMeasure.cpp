@@ -13,8 +13,8 @@
 
 #include "platform/Backend.h"
 #include "platform/FileSystem.h"
-#include "platform/gtkstudio/FreedesktopThumbnails.h"
-#include "platform/gtkstudio/StudioWindow.h"
+#include "backends/gtkstudio/FreedesktopThumbnails.h"
+#include "backends/gtkstudio/StudioWindow.h"
 #include "studio/Studio.h"
 
 using namespace morvale;

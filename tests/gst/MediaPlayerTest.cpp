@@ -1,6 +1,6 @@
 // The GStreamer players on short files made here, on the GLib loop, playing in real time into
 // the sink MORVALE_AUDIO_SINK names (a silent real-time sink unless the caller chose another).
-#include "platform/gst/GstMediaPlayer.h"
+#include "backends/gst/GstMediaPlayer.h"
 
 #include <gst/gst.h>
 #include <gtest/gtest.h>

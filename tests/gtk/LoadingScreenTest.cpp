@@ -1,7 +1,7 @@
 // The loading screen under the X server: it is on the screen once made, and a key pressed on it
 // reaches the show, coded as the show window codes it, since it may hold the keyboard while the
 // show window is made.
-#include "platform/gtk/LoadingScreen.h"
+#include "backends/gtk/LoadingScreen.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -10,7 +10,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Window.h"
-#include "platform/gtk/GlibEventLoop.h"
+#include "backends/gtk/GlibEventLoop.h"
 
 namespace morvale {
 namespace {

@@ -1,6 +1,6 @@
 // Which monitor the show takes and which ones it blanks, for the layouts desktops set up:
 // side by side, of different sizes, cloned, and one monitor spanning others.
-#include "platform/gtk/Monitors.h"
+#include "backends/gtk/Monitors.h"
 
 #include <gtest/gtest.h>
 

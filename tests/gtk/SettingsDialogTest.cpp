@@ -1,6 +1,6 @@
 // The GTK settings dialog on a real X server: its design, the form logic filling it from a
 // package, the banner's cursor and clicks, and how a modal run ends.
-#include "platform/gtk/SettingsDialog.h"
+#include "backends/gtk/SettingsDialog.h"
 
 #include <gtest/gtest.h>
 

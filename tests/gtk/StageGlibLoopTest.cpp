@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gtk/GlibEventLoop.h"
+#include "backends/gtk/GlibEventLoop.h"
 
 namespace morvale {
 namespace {

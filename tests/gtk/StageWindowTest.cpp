@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "platform/Backend.h"
-#include "platform/gtk/GtkBitmapWindow.h"
-#include "platform/gtk/GlibEventLoop.h"
+#include "backends/gtk/GtkBitmapWindow.h"
+#include "backends/gtk/GlibEventLoop.h"
 #include "raster/Raster.h"
 #include "stage/SlideStage.h"
 #include "support/PixelMasks.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Backend.h"
 #include "raster/Raster.h"
-#include "platform/gtk/PangoTextRenderer.h"
+#include "backends/gtk/PangoTextRenderer.h"
 
 namespace morvale {
 namespace {

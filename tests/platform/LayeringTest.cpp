@@ -1,6 +1,5 @@
-// Nothing above platform/, and nothing in platform/ outside its OS folders, includes an OS or
-// toolkit header: the portable layers must build for every target unchanged. And each layer
-// includes only the layers below it.
+// Only the OS backends (backends/) include an OS or toolkit header: the portable layers must
+// build for every target unchanged. And each layer includes only the layers below it.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -17,11 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folders that hold portable code, and the folders of platform/ that may call the OS.
+// The folders that hold portable code, and the one that holds every OS and toolkit call.
 const char* const kPortableFolders[] = {"raster",  "package", "stage", "show", "settingform",
                                         "screensaver", "tools", "platform", "authoring", "studio"};
-const char* const kOsFolders[] = {"platform/posix", "platform/gtk",       "platform/gst",
-                                  "platform/win32", "platform/gtkstudio", "platform/win32studio"};
+const char* const kBackendsFolder = "backends";
+
+bool InBackends(const std::string& path) { return path.rfind(std::string(kBackendsFolder) + "/", 0) == 0; }
 
 // The header an #include line names, or "" for any other line.
 std::string IncludedHeader(std::string_view line) {
@@ -76,11 +76,14 @@ TEST(Layering, TheCheckKnowsAnOsHeaderWhenItSeesOne) {
 }
 
 // Calls visit(file, line number, header) for every #include of every source file of the
-// folders above, the file named from the source root; gives the number of files read.
+// folders above and of the backends, the file named from the source root; gives the number of
+// files read.
 std::size_t ForEachInclude(const std::function<void(const std::string&, int, const std::string&)>& visit) {
   const fs::path root = MORVALE_SOURCE_DIR;
   std::size_t filesRead = 0;
-  for (const char* folder : kPortableFolders) {
+  std::vector<const char*> folders(std::begin(kPortableFolders), std::end(kPortableFolders));
+  folders.push_back(kBackendsFolder);
+  for (const char* folder : folders) {
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
       const fs::path& path = entry.path();
       if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h")) continue;
@@ -99,24 +102,20 @@ std::size_t ForEachInclude(const std::function<void(const std::string&, int, con
   return filesRead;
 }
 
-TEST(Layering, NoOsHeaderAbovePlatformOrInItsPortablePart) {
+TEST(Layering, NoOsHeaderOutsideTheBackends) {
   std::vector<std::string> offences;
   const std::size_t filesRead = ForEachInclude([&](const std::string& file, int number, const std::string& header) {
-    if (std::any_of(std::begin(kOsFolders), std::end(kOsFolders),
-                    [&](const char* os) { return file.rfind(std::string(os) + "/", 0) == 0; }))
-      return;
-    if (IsOsHeader(header)) offences.push_back(file + ":" + std::to_string(number) + ": #include <" + header + ">");
+    if (!InBackends(file) && IsOsHeader(header)) offences.push_back(file + ":" + std::to_string(number) + ": #include <" + header + ">");
   });
   EXPECT_GT(filesRead, 50u) << "the source tree was not found at " << MORVALE_SOURCE_DIR;
   std::string list;
   for (const std::string& o : offences) list += "\n  " + o;
-  EXPECT_TRUE(offences.empty()) << "OS headers belong in platform/posix, gtk, gst, win32, gtkstudio or win32studio:"
+  EXPECT_TRUE(offences.empty()) << "OS headers belong in backends/posix, gtk, gst, win32, gtkstudio or win32studio:"
                                 << list;
 }
 
 // The layers from the bottom: a file may include its own layer's headers and those of layers
-// below, never one beside or above it. The OS backends (platform's OS folders) stand above the
-// run modes they serve; the programs' entry points put everything together on top.
+// below, never one beside or above it. The OS backends stand above the run modes they serve; the programs' entry points put everything together on top.
 struct Layer {
   const char* name;
   int level;
@@ -130,8 +129,6 @@ const Layer kLayers[] = {
 // The layer of a file or an included header, by its path from the source root; "" for none.
 std::string LayerOf(const std::string& path) {
   if (path.rfind("tools/", 0) == 0 || path == "screensaver/main.cpp") return "entry points";
-  for (const char* os : kOsFolders)
-    if (path.rfind(std::string(os) + "/", 0) == 0) return "backends";
   const std::string top = path.substr(0, path.find('/'));
   for (const Layer& layer : kLayers)
     if (top == layer.name && path.find('/') != std::string::npos) return top;
@@ -166,10 +163,10 @@ TEST(Layering, TheOrderCheckKnowsEachFilesLayer) {
   };
   const Case cases[] = {
       {"raster/Bitmap.h", "raster"},        {"platform/Window.h", "platform"},
-      {"platform/gtk/ShowWindow.h", "backends"}, {"platform/win32studio/EmbeddedPlayer.h", "backends"},
+      {"backends/gtk/ShowWindow.h", "backends"}, {"backends/win32studio/EmbeddedPlayer.h", "backends"},
       {"screensaver/RunModes.h", "screensaver"}, {"screensaver/main.cpp", "entry points"},
       {"tools/morvale-pack.cpp", "entry points"}, {"support/ScratchDirectory.h", ""},
-      {"gtest/gtest.h", ""},
+      {"backends/posix/PosixFileSystem.cpp", "backends"}, {"gtest/gtest.h", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(LayerOf(c.path), c.layer) << c.path;
   EXPECT_LT(LevelOf("stage"), LevelOf("show"));

@@ -4,9 +4,9 @@
 // own (it refuses Ctrl+Break there).
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32.h"
+#include "backends/win32/Win32.h"
 
-#include "platform/win32/ConsoleControlWatch.h"
+#include "backends/win32/ConsoleControlWatch.h"
 
 namespace morvale {
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Win32.h"
+#include "backends/win32/Win32.h"
 
-#include "platform/win32/FontFallback.h"
-#include "platform/win32/GdiTextRenderer.h"
-#include "platform/win32/SettingsDialogResources.h"
-#include "platform/win32/Win32SettingsDialog.h"
+#include "backends/win32/FontFallback.h"
+#include "backends/win32/GdiTextRenderer.h"
+#include "backends/win32/SettingsDialogResources.h"
+#include "backends/win32/Win32SettingsDialog.h"
 #include "raster/Raster.h"
 
 namespace morvale {

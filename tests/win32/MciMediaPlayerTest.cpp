@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/win32/MciMediaPlayer.h"
-#include "platform/win32/Win32EventLoop.h"
+#include "backends/win32/MciMediaPlayer.h"
+#include "backends/win32/Win32EventLoop.h"
 #include "support/ScratchDirectory.h"
 #include "support/WavWriter.h"
 

@@ -4,7 +4,7 @@
 // when the parent goes.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32.h"
+#include "backends/win32/Win32.h"
 
 #include "screensaver/RunModeBackend.h"
 #include "raster/Bitmap.h"

@@ -4,10 +4,10 @@
 // fault shows as a failure instead of a test that waits for ever.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32.h"
+#include "backends/win32/Win32.h"
 
-#include "platform/win32/SettingsDialogResources.h"
-#include "platform/win32/Win32SettingsDialog.h"
+#include "backends/win32/SettingsDialogResources.h"
+#include "backends/win32/Win32SettingsDialog.h"
 
 namespace morvale {
 namespace {

@@ -24,7 +24,7 @@
 //     start to a window that answers its test hook) and leaves it running.
 //   morvale-test-host studio COMMAND...
 //     Sends each command to the running Studio's test hook (WM_COPYDATA, see
-//     platform/win32studio/StudioTestHook.cpp) and prints each line of each answer as "reply LINE".
+//     backends/win32studio/StudioTestHook.cpp) and prints each line of each answer as "reply LINE".
 //   morvale-test-host wait-process PID MS
 //     Waits up to MS for the process PID to end: prints "gone-ms" (how long it still ran after
 //     this program began) and its "exit" code ("unknown" when it was gone before), or "exit -1"
