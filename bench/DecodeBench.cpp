@@ -72,9 +72,18 @@ double CpuMs(int who) {
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
+// Page faults of this process so far: first touches of fresh memory, which on some virtual
+// machines cost more than the decoding.
+long PageFaults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 template <class Decode>
 void DecodeFile(benchmark::State& state, const char* name, Decode decode) {
   const Bytes bytes = Pictures().Read(name);
+  const long faultsBefore = PageFaults();
   const double before = CpuMs(RUSAGE_SELF);
   for (auto _ : state) {
     const morvale::Bitmap b = decode(bytes, morvale::ImageLimits{});
@@ -82,6 +91,7 @@ void DecodeFile(benchmark::State& state, const char* name, Decode decode) {
     state.counters["megapixels"] = double(b.Width()) * b.Height() / 1e6;
   }
   state.counters["cpu_ms"] = (CpuMs(RUSAGE_SELF) - before) / double(state.iterations());
+  state.counters["page_faults"] = double(PageFaults() - faultsBefore) / double(state.iterations());
 }
 
 // cpu_ms: the processor time convert used, on all its threads; wall time is what a viewer waits.
@@ -115,6 +125,11 @@ void BM_Convert_Tiff4K(benchmark::State& s) { ConvertToRaw(s, "4k.tif", ""); }
 void BM_HeifConvert_Heic24MP(benchmark::State& s) {
   ToolCommand(s, "heif-convert '" + Pictures().Path("24mp.heic") + "' '" + Pictures().Path("out.y4m") + "' >/dev/null");
 }
+// libjpeg-turbo's own decoder, its pixels written to nowhere: the mark the player's JPEG decode
+// is held to (within 1.2x its processor time).
+void BM_Djpeg_Jpeg24MP_Upright(benchmark::State& s) {
+  ToolCommand(s, "djpeg -ppm -outfile /dev/null '" + Pictures().Path("upright.jpg") + "'");
+}
 void BM_Tiffcp_Tiff4K(benchmark::State& s) {
   ToolCommand(s, "tiffcp -c none '" + Pictures().Path("4k.tif") + "' '" + Pictures().Path("out.tif") + "'");
 }
@@ -124,6 +139,7 @@ DECODE_BENCH(BM_Decode_Jpeg24MP_Upright);
 DECODE_BENCH(BM_Decode_Jpeg24MP_Turned);
 DECODE_BENCH(BM_Decode_Png4K);
 DECODE_BENCH(BM_Decode_Webp4K);
+DECODE_BENCH(BM_Djpeg_Jpeg24MP_Upright);
 DECODE_BENCH(BM_Convert_Jpeg24MP_Upright);
 DECODE_BENCH(BM_Convert_Jpeg24MP_Turned);
 DECODE_BENCH(BM_Convert_Png4K);

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "raster/PixelMemory.h"
+
 namespace morvale {
 
 Bitmap::Bitmap(int width, int height) { SetSize(width, height); }
@@ -26,6 +28,7 @@ Bitmap::Bitmap(const Bitmap& other) : width_(other.width_), height_(other.height
   if (const std::size_t bytes = AllocatedBytes(stride_, height_)) {
     pixels_.reset(static_cast<std::uint8_t*>(std::malloc(bytes)));
     if (!pixels_) throw std::bad_alloc();
+    AdviseLargeBlock(pixels_.get(), bytes);
     std::memcpy(pixels_.get(), other.pixels_.get(), bytes);
   }
   if (other.clip_) clip_ = std::make_unique<Region>(*other.clip_);
@@ -53,6 +56,7 @@ void Bitmap::SetSize(int width, int height) {
   if (bytes != 0) {
     pixels.reset(static_cast<std::uint8_t*>(std::calloc(bytes + kSpareBytes, 1)));
     if (!pixels) throw std::bad_alloc();
+    AdviseLargeBlock(pixels.get(), bytes + kSpareBytes);
   }
   pixels_ = std::move(pixels);
   width_ = width;

@@ -12,9 +12,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/Backend.h"
 #include "backends/gst/GstMediaPlayer.h"
-#include "platform/SilentMediaPlayer.h"
 #include "backends/gtk/GlibEventLoop.h"
 #include "backends/gtk/GtkBitmapWindow.h"
 #include "backends/gtk/LoadingScreen.h"
@@ -26,6 +24,9 @@
 #include "backends/gtk/TerminationSignalWatch.h"
 #include "backends/gtk/WebAddressLauncher.h"
 #include "backends/gtk/XDisplayProbe.h"
+#include "backends/posix/HugePages.h"
+#include "platform/Backend.h"
+#include "platform/SilentMediaPlayer.h"
 #include "screensaver/RunModeBackend.h"
 
 namespace morvale {
@@ -67,6 +68,7 @@ std::string ConnectToDisplay(bool x11Only) {
 }  // namespace
 
 bool InitBackend(std::string* whyNot) {
+  AdviseHugePagesForLargeBitmaps();
   static const std::string failure = ConnectToDisplay(true);
   if (whyNot) *whyNot = failure;
   return failure.empty();
