@@ -35,4 +35,6 @@ run() {
   rm -rf "$WINEPREFIX"
 }
 export -f run
-if [ -n "${DISPLAY:-}" ]; then run; else xvfb-run -a -s "-screen 0 1280x1024x24" bash -c "$(declare -f run); WINE=$WINE BUILD=$BUILD RUNS=$RUNS run"; fi
+if [ -n "${DISPLAY:-}" ]; then run; else
+  "$(dirname "$0")/../../cmake/private-xvfb" --size 1280x1024 -- bash -c "$(declare -f run); WINE=$WINE BUILD=$BUILD RUNS=$RUNS run"
+fi

@@ -16,5 +16,5 @@ for i in $(seq -w 1 "$COUNT"); do ln "$WORK/one.jpg" "$WORK/photos/IMG_$i.jpg"; 
 convert -size 3840x2160 gradient:'#102040-#f0e0a0' -quality 92 "$WORK/old.jpg"
 convert -size 3840x2160 plasma:fractal -quality 92 "$WORK/new.jpg"
 echo "photo: $(stat -c %s "$WORK/one.jpg") bytes, 6000x4000; CPU: $(lscpu | sed -n 's/^Model name: *//p'), $(nproc) cores"
-XDG_CACHE_HOME=$WORK/cache XDG_RUNTIME_DIR=$WORK xvfb-run -a -s "-screen 0 1280x900x24" \
+XDG_CACHE_HOME=$WORK/cache XDG_RUNTIME_DIR=$WORK "$(dirname "$0")/../../cmake/private-xvfb" --size 1280x900 -- \
   "$BUILD/morvale_studio_measure" "$WORK/photos" "$WORK/old.jpg" "$WORK/new.jpg"

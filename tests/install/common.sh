@@ -26,25 +26,11 @@ wait_until() {
   done
 }
 
-# Starts a private X server of $1 (WxH) and sets DISPLAY; it ends with the test. A display
-# number in use makes the server exit, and another is tried. -noreset: a server that resets when
-# its last client leaves drops a client connecting at that moment.
+# Starts a private X server of $1 (WxH) and sets DISPLAY; it ends with the test.
+source "$(dirname "${BASH_SOURCE[0]}")/../../cmake/private-xvfb"
 start_private_x() {
-  local fifo=$SCRATCH/displayfd attempt number pid
-  mkfifo "$fifo"
-  for attempt in $(seq 20); do
-    number=$((200 + RANDOM % 400))
-    Xvfb ":$number" -displayfd 3 -noreset -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" >"$SCRATCH/xvfb.log" 2>&1 &
-    pid=$!
-    if read -r -t 10 _ <"$fifo"; then
-      CLEANUP+=("kill $pid; wait $pid")
-      export DISPLAY=":$number" XVFB_PID=$pid
-      return 0
-    fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  fail "no private X server started: $(cat "$SCRATCH/xvfb.log")"
+  private_xvfb_start --size "$1" --log "$SCRATCH/xvfb.log" || fail "no private X server started"
+  CLEANUP+=(private_xvfb_stop)
 }
 
 # What a failure message says of the private X server.

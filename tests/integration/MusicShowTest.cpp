@@ -23,38 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-using test::ChildProcess;
 using test::OpenFiles;
 using test::PlayerProcess;
 using test::ScratchDirectory;
 
 const std::string kBin = MORVALE_BIN_DIR;
-
-// An X server of this test's own: a full-screen show ends when another window takes the focus,
-// so it must not share the display with tests running beside it.
-class PrivateXServer {
- public:
-  explicit PrivateXServer(const std::string& logPath) {
-    for (int n = 140; n < 200 && !server_; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      server_ = std::make_unique<ChildProcess>(
-          std::vector<std::string>{"Xvfb", display_, "-screen", "0", "640x480x24", "-nolisten", "tcp"},
-          std::map<std::string, std::string>{}, logPath);
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      ChildProcess::WaitUntil([&] { return !server_->Running() || fs::exists(socket); }, 10s);
-      // Another test may have taken the number at the same moment; then its server stays.
-      if (!server_->Running() || !fs::exists(socket)) server_.reset();
-    }
-  }
-  bool Running() const { return server_ != nullptr; }
-  const std::string& Display() const { return display_; }
-
- private:
-  std::string display_;
-  std::unique_ptr<ChildProcess> server_;
-};
 
 // A show with two music files in list order, one pass, a pause of 1 s, and one picture with a
 // sound; no splash picture, so the music starts 1 s after the splash step and the first scene
@@ -62,7 +35,7 @@ class PrivateXServer {
 class MusicShowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(x.Running()) << "cannot start Xvfb";
+    ASSERT_TRUE(x.Ready()) << "cannot start Xvfb";
     test::WriteWav(src / "one.wav", 700);
     test::WriteWav(src / "two.wav", 700);
     test::WriteWav(src / "chime.wav", 1500);
@@ -99,7 +72,9 @@ class MusicShowTest : public ::testing::Test {
 
   ScratchDirectory src;
   ScratchDirectory home;
-  PrivateXServer x{home / "xvfb.log"};
+  // A display of this test's own: a full-screen show ends when another window takes the focus,
+  // so it must not share the display with tests running beside it.
+  test::PrivateXServer x{"640x480", {}, home / "xvfb.log"};
   const std::string saver = src / "MusicShow.scr";
   const std::string log = home / "show.log";
 };

@@ -1,12 +1,14 @@
 #include "integration/PlayerProcess.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -31,6 +33,35 @@ std::vector<char*> NullTerminated(std::vector<std::string>& strings) {
   return pointers;
 }
 
+// Starts argv with env over the test's environment and the descriptors arranged by actions; the
+// pid, or -1.
+pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+            const posix_spawn_file_actions_t& actions) {
+  std::vector<std::string> argStrings = argv;
+  std::vector<std::string> envStrings = EnvironmentWith(env);
+  std::vector<char*> args = NullTerminated(argStrings);
+  std::vector<char*> envp = NullTerminated(envStrings);
+  pid_t pid = -1;
+  if (args[0] == nullptr || ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+    return -1;
+  return pid;
+}
+
+// The first line fd gives (without its newline), or what came before its end or timeout.
+std::string ReadLine(int fd, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  std::string line;
+  char c = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd ready{fd, POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (::poll(&ready, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+    if (::read(fd, &c, 1) != 1 || c == '\n') break;
+    line += c;
+  }
+  return line;
+}
+
 std::vector<std::string> PlayerCommand(const std::vector<std::string>& args) {
   std::vector<std::string> argv{std::string(MORVALE_BIN_DIR) + "/morvalesaver"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -41,18 +72,22 @@ std::vector<std::string> PlayerCommand(const std::vector<std::string>& args) {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                            const std::string& logPath) {
-  std::vector<std::string> argStrings = argv;
-  std::vector<std::string> envStrings = EnvironmentWith(env);
-  std::vector<char*> args = NullTerminated(argStrings);
-  std::vector<char*> envp = NullTerminated(envStrings);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!logPath.empty()) {
     posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
-  if (args[0] == nullptr || ::posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-    pid_ = -1;
+  pid_ = Spawn(argv, env, actions);
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                           int outputFd) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
+  pid_ = Spawn(argv, env, actions);
   posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -90,23 +125,21 @@ void ChildProcess::Poll() {
   if (::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
 }
 
-PrivateXServer::PrivateXServer(const std::vector<std::string>& screenArgs) {
-  // Display numbers well above the shared test display's, spread by process so that test
-  // programs running side by side seldom try the same one.
-  for (int attempt = 0; attempt < 20 && !ready_; ++attempt) {
-    const int n = 200 + (::getpid() * 7 + attempt) % 300;
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (::access(socket.c_str(), F_OK) == 0 ||
-        ::access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0)
-      continue;
-    std::vector<std::string> argv{"Xvfb", ":" + std::to_string(n), "-nolisten", "tcp"};
-    argv.insert(argv.end(), screenArgs.begin(), screenArgs.end());
-    server_ = std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{}, "/dev/null");
-    ready_ = ChildProcess::WaitUntil([&] { return ::access(socket.c_str(), F_OK) == 0 || !server_->Running(); },
-                       std::chrono::seconds(10)) &&
-             server_->Running();
-    if (ready_) display_ = ":" + std::to_string(n);
-  }
+PrivateXServer::PrivateXServer(const std::string& size, const std::vector<std::string>& xvfbArgs,
+                               const std::string& logPath) {
+  int output[2];
+  if (::pipe2(output, O_CLOEXEC) != 0) return;
+  std::vector<std::string> argv{std::string(MORVALE_SOURCE_DIR) + "/cmake/private-xvfb", "--size", size};
+  if (!logPath.empty()) argv.insert(argv.end(), {"--log", logPath});
+  argv.insert(argv.end(), xvfbArgs.begin(), xvfbArgs.end());
+  keeper_ = std::make_unique<ChildProcess>(argv, std::map<std::string, std::string>{}, output[1]);
+  ::close(output[1]);
+  // "DISPLAY SERVER_PID" once the server takes connections; the launcher gives up after 20 s,
+  // saying why on stderr, and ends its output.
+  std::istringstream fields(ReadLine(output[0], std::chrono::seconds(30)));
+  ::close(output[0]);
+  std::string display;
+  if (keeper_->Started() && fields >> display && display.rfind(':', 0) == 0) display_ = display;
 }
 
 PlayerProcess::PlayerProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,

@@ -1,7 +1,8 @@
 #pragma once
 // The programs the integration tests run: the player itself, as the display control panel or
 // xscreensaver starts it, and what runs beside it (a private X server). Each is a child process
-// with some environment variables of the test's own and, if asked, its output in a log file.
+// with some environment variables of the test's own and, if asked, its output in a log file or
+// a pipe.
 #include <sys/types.h>
 
 #include <chrono>
@@ -22,6 +23,8 @@ class ChildProcess {
   // stdout and stderr go to that file.
   ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
                const std::string& logPath = {});
+  // The same with stdout into the descriptor outputFd; stderr stays the test's.
+  ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env, int outputFd);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -46,18 +49,22 @@ class ChildProcess {
 };
 
 // An Xvfb server of the test's own, for what the shared display cannot give: a window manager,
-// or no window manager when the shared display gets one. screenArgs follow the display name.
+// or no window manager when the shared display gets one; or a display no other test's window
+// takes the focus from. Started through cmake/private-xvfb, which the scripts use too: one
+// screen of size ("WxH") at 24 bits; xvfbArgs go to Xvfb as they are (-auth FILE, ...); with a
+// logPath, the server's output goes to that file. The server ends with the object, or with the
+// thread that made it.
 class PrivateXServer {
  public:
-  explicit PrivateXServer(const std::vector<std::string>& screenArgs = {"-screen", "0", "800x600x24"});
+  explicit PrivateXServer(const std::string& size = "800x600", const std::vector<std::string>& xvfbArgs = {},
+                          const std::string& logPath = {});
   // Whether the server answers; Display() names it (":N").
-  bool Ready() const { return ready_; }
+  bool Ready() const { return !display_.empty(); }
   const std::string& Display() const { return display_; }
 
  private:
-  std::unique_ptr<ChildProcess> server_;
+  std::unique_ptr<ChildProcess> keeper_;
   std::string display_;
-  bool ready_ = false;
 };
 
 // The morvalesaver program of this build, given args.

@@ -574,7 +574,7 @@ TEST(ShowModeWithoutDisplay, SaysWhichDisplayGaveNoConnectionAndWhy) {
   if (FileExists("/tmp/.X11-unix/X987") || FileExists("/tmp/.X987-lock")) GTEST_SKIP() << silent << " is taken";
   const std::string cookie = "xauth -q -f " + (dir / "server.auth") + " add :0 . 0123456789abcdef0123456789abcdef";
   ASSERT_EQ(std::system(cookie.c_str()), 0);
-  PrivateXServer guarded({"-screen", "0", "320x240x24", "-auth", dir / "server.auth"});
+  PrivateXServer guarded("320x240", {"-auth", dir / "server.auth"});
   ASSERT_TRUE(guarded.Ready());
 
   struct Case {

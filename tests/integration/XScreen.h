@@ -249,7 +249,7 @@ class XScreen {
 class SplitXServer {
  public:
   SplitXServer(int width, int height, const std::vector<Rect>& monitors, TColor desktop)
-      : server_({"-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"}) {
+      : server_(std::to_string(width) + "x" + std::to_string(height)) {
     if (!server_.Ready()) return;
     screen_ = std::make_unique<XScreen>(server_.Display().c_str());
     if (!screen_->Open()) return;
