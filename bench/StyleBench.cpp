@@ -1,12 +1,15 @@
 // The frame cost of every transition style over a whole run (progress 0 to 100 in steps of 4),
 // at 1920x1080 and 3840x2160, beside the cost of one plain full-frame copy measured in the same
 // run. The frames are rendered as the slide stage renders them: into one screen, each restoring
-// only what the frame before changed. Counters: frame_ms and copy_ms are the median per frame, x_copy their ratio. They are
-// measured in the thread's processor time, so that other work on a busy machine does not count;
-// the time column is the wall time of a whole run.
+// only what the frame before changed. Counters: frame_ms and copy_ms are the median per frame,
+// x_copy their ratio. They are measured in the thread's processor time, so that other work on a
+// busy machine does not count; the time column is the wall time of a whole run. faults is the
+// page faults of a frame on average: memory the frame asked of the system and touched, which
+// costs little here and a lot on virtual machines where a first touch is slow.
 //
 //   ./run bench --benchmark_filter='StyleFrame/0(0[1-9]|[1-4][0-9]|5[0-7])/3840'
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -78,6 +81,16 @@ double ThreadMilliseconds() {
 #endif
 }
 
+long ThreadPageFaults() {
+#ifdef RUSAGE_THREAD
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+#else
+  return 0;
+#endif
+}
+
 template <typename Work>
 double MillisecondsOf(Work&& work) {
   const double start = ThreadMilliseconds();
@@ -89,25 +102,37 @@ void StyleFrame(benchmark::State& state, int style, Size size) {
   Scene& scene = SceneOf(size.width, size.height);
   RandSeed(1);  // the random styles draw the same squares on every run
   std::vector<double> frames, copies;
-  for (auto _ : state) {
+  long faults = 0;
+  // One run before the measured ones, as the show has run transitions before this one: the
+  // screen and the copy's bitmaps have been drawn on, and what a frame keeps for the next is kept.
+  auto run = [&](bool measured) {
     ChangedArea changed;  // the screen holds the last run's last frame
     changed.Set(scene.screen.Bounds());
     FrameOptions options;
     options.screenChanged = &changed;
     for (int progress = 0; progress <= 100; progress += kRunStep) {
-      frames.push_back(MillisecondsOf([&] {
+      const long faultsBefore = ThreadPageFaults();
+      const double frame = MillisecondsOf([&] {
         RenderTransitionFrame(style, progress, kRunStep, scene.old, scene.target, scene.screen,
                               options);
-      }));
-      copies.push_back(MillisecondsOf([&] { Draw(scene.copy, 0, 0, scene.old); }));
+      });
+      const long frameFaults = ThreadPageFaults() - faultsBefore;
+      const double copy = MillisecondsOf([&] { Draw(scene.copy, 0, 0, scene.old); });
       benchmark::DoNotOptimize(scene.screen.Row(0));
       benchmark::DoNotOptimize(scene.copy.Row(0));
+      if (!measured) continue;
+      frames.push_back(frame);
+      copies.push_back(copy);
+      faults += frameFaults;
     }
-  }
+  };
+  run(false);
+  for (auto _ : state) run(true);
   const double frame = Median(frames), copy = Median(copies);
   state.counters["frame_ms"] = frame;
   state.counters["copy_ms"] = copy;
   state.counters["x_copy"] = copy > 0 ? frame / copy : 0;
+  state.counters["faults"] = frames.empty() ? 0 : double(faults) / double(frames.size());
   state.SetLabel(StyleAt(style).name);
 }
 

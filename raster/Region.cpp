@@ -5,7 +5,31 @@
 #include <cstdlib>
 #include <limits>
 
+#include "raster/SpareVectors.h"
+
 namespace morvale {
+
+Region::Region(const Region& other)
+    : bands_(SpareVectors<RegionBand>::OfThisThread().Take()),
+      spans_(SpareVectors<RegionSpan>::OfThisThread().Take()) {
+  bands_.assign(other.bands_.begin(), other.bands_.end());
+  spans_.assign(other.spans_.begin(), other.spans_.end());
+}
+
+Region& Region::operator=(Region&& other) noexcept {
+  if (this != &other) {
+    SpareVectors<RegionBand>::OfThisThread().Give(bands_);
+    SpareVectors<RegionSpan>::OfThisThread().Give(spans_);
+    bands_ = std::move(other.bands_);
+    spans_ = std::move(other.spans_);
+  }
+  return *this;
+}
+
+Region::~Region() {
+  SpareVectors<RegionBand>::OfThisThread().Give(bands_);
+  SpareVectors<RegionSpan>::OfThisThread().Give(spans_);
+}
 
 // Appends bands top to bottom and merges a band into the one above it when they touch and
 // hold the same spans, so equal pixel sets always have the same representation.
@@ -28,6 +52,10 @@ class RegionBuilder {
   }
   void AddBand(int top, int bottom, const std::vector<RegionSpan>& spans) {
     AddBand(top, bottom, spans.data(), spans.size());
+  }
+  RegionBuilder() {
+    region_.bands_ = SpareVectors<RegionBand>::OfThisThread().Take();
+    region_.spans_ = SpareVectors<RegionSpan>::OfThisThread().Take();
   }
   Region Take() { return std::move(region_); }
 
@@ -93,7 +121,8 @@ Region Region::FromRect(int x1, int y1, int x2, int y2) {
 }
 
 Region Region::FromRects(std::span<const Rect> rects) {
-  std::vector<Rect> byTop;
+  ScratchVector<Rect> byTopStorage;
+  std::vector<Rect>& byTop = *byTopStorage;
   byTop.reserve(rects.size());
   for (const Rect& r : rects)
     if (!r.IsEmpty()) byTop.push_back(r);
@@ -101,7 +130,8 @@ Region Region::FromRects(std::span<const Rect> rects) {
   std::sort(byTop.begin(), byTop.end(), [](const Rect& p, const Rect& q) { return p.top < q.top; });
 
   // Every top and bottom starts a new elementary band.
-  std::vector<int> ys;
+  ScratchVector<int> ysStorage;
+  std::vector<int>& ys = *ysStorage;
   ys.reserve(byTop.size() * 2);
   for (const Rect& r : byTop) {
     ys.push_back(r.top);
@@ -111,9 +141,11 @@ Region Region::FromRects(std::span<const Rect> rects) {
   ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
 
   auto byLeft = [](const Rect* p, const Rect* q) { return p->left < q->left; };
-  std::vector<const Rect*> active;  // covering the current band, sorted by left
-  std::vector<RegionSpan> row;
-  RegionBuilder builder;
+  ScratchVector<const Rect*> activeStorage;
+  std::vector<const Rect*>& active = *activeStorage;  // covering the current band, sorted by left
+  RegionBuilder builder;  // first, so that it takes the storage the last region left
+  ScratchVector<RegionSpan> rowStorage;
+  std::vector<RegionSpan>& row = *rowStorage;
   std::size_t next = 0;
   for (std::size_t k = 0; k + 1 < ys.size(); ++k) {
     const int y = ys[k], yn = ys[k + 1];
@@ -220,7 +252,8 @@ Region Region::FromPolygon(std::span<const Point> points) {
 
 void Region::Combine(Region& dest, const Region& a, const Region& b, Mode mode) {
   RegionBuilder builder;
-  std::vector<RegionSpan> row;
+  ScratchVector<RegionSpan> rowStorage;
+  std::vector<RegionSpan>& row = *rowStorage;
   const std::size_t na = a.bands_.size(), nb = b.bands_.size();
   std::size_t ia = 0, ib = 0;
   long long y = std::numeric_limits<long long>::max();

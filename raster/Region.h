@@ -24,6 +24,13 @@ class Region {
   enum class Mode { Union, Intersect, Xor };
 
   Region() = default;  // empty
+  // A region's storage goes to its thread's spare vectors (raster/SpareVectors) when the region
+  // ends or is assigned over, and the next region built there takes it.
+  Region(const Region& other);
+  Region(Region&& other) noexcept = default;
+  Region& operator=(const Region& other) = default;  // vector assignment keeps the storage
+  Region& operator=(Region&& other) noexcept;
+  ~Region();
   // Zero or negative extent gives an empty region.
   static Region FromRect(int x1, int y1, int x2, int y2);
   static Region FromRect(const Rect& r) { return FromRect(r.left, r.top, r.right, r.bottom); }

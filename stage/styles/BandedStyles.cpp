@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Arith.h"
+#include "raster/SpareVectors.h"
 
 namespace morvale {
 
@@ -21,18 +22,18 @@ class PieceCollector {
     made_ = true;
     const Rect r = vertical_ ? Rect{across1, along1, across2, along2}
                              : Rect{along1, across1, along2, across2};
-    if (!r.IsEmpty()) rects_.push_back(r);
+    if (!r.IsEmpty()) rects_->push_back(r);
   }
 
   std::optional<Region> Result() const {
     if (!made_) return std::nullopt;
-    return Region::FromRects(rects_);
+    return Region::FromRects(*rects_);
   }
 
  private:
   bool vertical_ = false;
   bool made_ = false;
-  std::vector<Rect> rects_;
+  ScratchVector<Rect> rects_;  // the last frame's storage
 };
 
 // The lengths a pass works with: the side the bands grow along and the side they are spread
