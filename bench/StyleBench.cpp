@@ -90,10 +90,9 @@ void StyleFrame(benchmark::State& state, int style, Size size) {
   RandSeed(1);  // the random styles draw the same squares on every run
   std::vector<double> frames, copies;
   for (auto _ : state) {
-    ChangedArea changed;  // the screen holds the last run's last frame
-    changed.Set(scene.screen.Bounds());
+    Damage differs{scene.screen.Bounds()};  // the screen holds the last run's last frame
     FrameOptions options;
-    options.screenChanged = &changed;
+    options.screenDamage = &differs;
     for (int progress = 0; progress <= 100; progress += kRunStep) {
       frames.push_back(MillisecondsOf([&] {
         RenderTransitionFrame(style, progress, kRunStep, scene.old, scene.target, scene.screen,
