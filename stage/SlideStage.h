@@ -239,9 +239,10 @@ class TCustomSlideStage {
   // ScreenLagsDisplay_: the last frame went to the display only, so ScreenBitmap holds an earlier
   //   one; what it takes to render that frame into it when the screen is wanted (a paint, the
   //   next frame or run, an owner's look). BufferBitmap then lags everywhere.
-  // WindowUnpainted_: what the stage asked the window to paint and no paint has covered yet, where
-  //   the window may show something else than ScreenBitmap. Exact when one frame changed just
-  //   those pixels of a window that was up to date: a paint of its bounds presents only them.
+  // WindowUnpainted_: where the window may show something else than ScreenBitmap: what the stage
+  //   asked it to paint and no paint has covered yet (and what a frame that draws nothing put
+  //   back). Exact when one frame changed just those pixels of a window that was up to date: a
+  //   paint of its bounds presents only them.
   // BufferLagsScreen_: where BufferBitmap lags ScreenBitmap. A paint shows ScreenBitmap and only
   //   notes the area here; the buffer takes it over before the screen changes or when it is
   //   asked for, so a frame is copied at most once. Exact when only exact paints are behind.

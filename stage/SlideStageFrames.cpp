@@ -139,7 +139,13 @@ void TCustomSlideStage::RenderFrame() {
     InvalidateArea(Intersect(invalid, Union(differedBefore, ScreenDiffersFromOld_.Bounds())));
     throw;
   }
-  if (!frame.drawn) return;
+  if (!frame.drawn) {
+    // A style beyond the catalogue put the old picture back on the screen and asks for no paint:
+    // the window keeps the last frame there.
+    WindowUnpainted_.Add(frame.changed.Bounds());
+    CheckStageInvariants("a frame that draws nothing");
+    return;
+  }
   if (frame.changed.IsExact() && windowUpToDate) {
     frame.changed.ClipTo(Intersect(Intersect(invalid, ScreenBitmap_.Bounds()),
                                    Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()}));

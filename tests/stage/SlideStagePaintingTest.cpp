@@ -122,5 +122,29 @@ TEST(StagePainting, AWindowMadeSmallerBeforeItsPaintKeepsTheChangedPixelsPath) {
   }
 }
 
+// A style number beyond the catalogue, chosen half way through a run, draws nothing: the window
+// keeps the last frame, and the buffer still holds what the window shows after a later paint.
+TEST(StagePainting, AStyleBeyondTheCatalogueKeepsTheWindowAsItIs) {
+  VirtualEventLoop loop;
+  FakeWindow window(kWidth, kHeight);
+  TSlideStage stage(window, loop);
+  window.Invalidate(Rect{0, 0, kWidth, kHeight});  // the window's first expose
+  window.Update();
+  stage.SetStyle(5);
+  stage.SetManual(true);
+  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+  stage.Execute();
+  stage.SetProgress(50);
+  const Bitmap shown = window.Screen();
+  stage.SetStyle(200);
+  stage.SetProgress(60);
+  window.Update();
+  EXPECT_TRUE(window.Screen() == shown);
+  // The system asks for a corner again.
+  window.Invalidate(Rect{0, 0, 4, 4});
+  window.Update();
+  EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
+}
+
 }  // namespace
 }  // namespace morvale
