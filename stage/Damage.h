@@ -5,7 +5,7 @@
 // region work only where it asks for it.
 #include <optional>
 
-#include "raster/Bitmap.h"
+#include "raster/Geometry.h"
 #include "raster/Region.h"
 
 namespace morvale {

@@ -172,7 +172,7 @@ class TCustomSlideStage {
   void CatchUpBuffer() const;
   void BeforeScreenChanges();
   void RenderFrame();
-  void InvalidateFrame(const Rect& invalid, const Damage& changed, bool changedExactly);
+  void InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate);
   void CheckStageInvariants(const char* after) const;
   bool DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
                           const std::shared_ptr<Bitmap>& target);
@@ -240,8 +240,9 @@ class TCustomSlideStage {
   //   one; what it takes to render that frame into it when the screen is wanted (a paint, the
   //   next frame or run, an owner's look). BufferBitmap then lags everywhere.
   // WindowUnpainted_: where the window may show something else than ScreenBitmap: what the stage
-  //   asked it to paint and no paint has covered yet (and what a frame that draws nothing put
-  //   back). Exact when one frame changed just those pixels of a window that was up to date: a
+  //   asked it to paint and no paint has covered yet, and what a frame changed without asking
+  //   (a handler's drawing beyond the frame's area, the old picture a style beyond the catalogue
+  //   puts back). Exact when one frame changed just those pixels of a window that was up to date: a
   //   paint of its bounds presents only them.
   // BufferLagsScreen_: where BufferBitmap lags ScreenBitmap. A paint shows ScreenBitmap and only
   //   notes the area here; the buffer takes it over before the screen changes or when it is

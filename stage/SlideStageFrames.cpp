@@ -139,23 +139,32 @@ void TCustomSlideStage::RenderFrame() {
     InvalidateArea(Intersect(invalid, Union(differedBefore, ScreenDiffersFromOld_.Bounds())));
     throw;
   }
-  if (!frame.drawn) {
-    // A style beyond the catalogue put the old picture back on the screen and asks for no paint:
-    // the window keeps the last frame there.
-    WindowUnpainted_.Add(frame.changed.Bounds());
-    CheckStageInvariants("a frame that draws nothing");
-    return;
-  }
-  if (frame.changed.IsExact() && windowUpToDate) {
-    frame.changed.ClipTo(Intersect(Intersect(invalid, ScreenBitmap_.Bounds()),
-                                   Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()}));
-    InvalidateArea(frame.changed.Bounds());
-    if (!WindowUnpainted_.Empty()) WindowUnpainted_ = std::move(frame.changed);
+  if (frame.drawn) {
+    InvalidateFrame(invalid, std::move(frame.changed), windowUpToDate);
+    if (!Painting_) window_.Update();
   } else {
-    InvalidateArea(Intersect(invalid, frame.changed.Bounds()));
+    // A style beyond the catalogue put the old picture back on the screen and asks for no
+    // paint: the window keeps the last frame there.
+    WindowUnpainted_.Add(frame.changed.Bounds());
   }
-  if (!Painting_) window_.Update();
   CheckStageInvariants("a frame");
+}
+
+void TCustomSlideStage::InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate) {
+  const Rect client{0, 0, window_.ClientWidth(), window_.ClientHeight()};
+  // What the frame changed beyond what it invalidated (a handler's drawing) is not painted: the
+  // window keeps its pixels there.
+  const Rect changedOnClient = Intersect(changed.Bounds(), client);
+  const bool beyondInvalid = Union(changedOnClient, invalid) != invalid;
+  if (changed.IsExact() && windowUpToDate) {
+    // The window's paint of these pixels takes over just them.
+    changed.ClipTo(Intersect(Intersect(invalid, ScreenBitmap_.Bounds()), client));
+    InvalidateArea(changed.Bounds());
+    if (!WindowUnpainted_.Empty()) WindowUnpainted_ = std::move(changed);
+  } else {
+    InvalidateArea(Intersect(invalid, changed.Bounds()));
+  }
+  if (beyondInvalid) WindowUnpainted_.Add(changedOnClient);
 }
 
 bool TCustomSlideStage::DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,

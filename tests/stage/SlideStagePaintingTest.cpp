@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stage/SlideStage.h"
+#include "support/BmpWriter.h"
 #include "support/FakeWindow.h"
 #include "support/PixelMasks.h"
 #include "tests/support/VirtualEventLoop.h"
@@ -143,6 +144,28 @@ TEST(StagePainting, AStyleBeyondTheCatalogueKeepsTheWindowAsItIs) {
   // The system asks for a corner again.
   window.Invalidate(Rect{0, 0, 4, 4});
   window.Update();
+  EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
+}
+
+// A handler may draw anywhere on the screen; only what the frame invalidates is painted, so the
+// window keeps the rest as it was, and the buffer still holds what the window shows.
+TEST(StagePainting, AHandlerDrawingOutsideTheFrameLeavesTheWindowAsItWas) {
+  VirtualEventLoop loop;
+  FakeWindow window(kWidth, kHeight);
+  TSlideStage stage(window, loop);
+  window.Invalidate(Rect{0, 0, kWidth, kHeight});  // the window's first expose
+  window.Update();
+  stage.SetStyle(1);  // expand from the right: the first frames change a strip on the right
+  stage.SetManual(true);
+  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+  stage.Execute();
+  const Bitmap before = window.Screen();
+  stage.OnAfterNewFrame = [](TCustomSlideStage&, Bitmap&, Bitmap& screen) {
+    Fill(screen, Rect{0, 0, 2, 2}, RGB(1, 2, 3));
+  };
+  stage.SetProgress(10);
+  window.Update();
+  EXPECT_EQ(test::PixelAt(window.Screen(), 0, 0), test::PixelAt(before, 0, 0));
   EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
 }
 
