@@ -123,18 +123,28 @@ TEST(StagePainting, AWindowMadeSmallerBeforeItsPaintKeepsTheChangedPixelsPath) {
   }
 }
 
+// A run by hand of `style` on a window that has had its first expose, for the frames a stage
+// renders but does not fully paint.
+class HandRun : public ::testing::Test {
+ protected:
+  void Start(int style) {
+    window.Invalidate(Rect{0, 0, kWidth, kHeight});
+    window.Update();
+    stage.SetStyle(TShowStyle(style));
+    stage.SetManual(true);
+    stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+    stage.Execute();
+  }
+
+  VirtualEventLoop loop;
+  FakeWindow window{kWidth, kHeight};
+  TSlideStage stage{window, loop};
+};
+
 // A style number beyond the catalogue, chosen half way through a run, draws nothing: the window
 // keeps the last frame, and the buffer still holds what the window shows after a later paint.
-TEST(StagePainting, AStyleBeyondTheCatalogueKeepsTheWindowAsItIs) {
-  VirtualEventLoop loop;
-  FakeWindow window(kWidth, kHeight);
-  TSlideStage stage(window, loop);
-  window.Invalidate(Rect{0, 0, kWidth, kHeight});  // the window's first expose
-  window.Update();
-  stage.SetStyle(5);
-  stage.SetManual(true);
-  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
-  stage.Execute();
+TEST_F(HandRun, AStyleBeyondTheCatalogueKeepsTheWindowAsItIs) {
+  Start(5);
   stage.SetProgress(50);
   const Bitmap shown = window.Screen();
   stage.SetStyle(200);
@@ -149,16 +159,8 @@ TEST(StagePainting, AStyleBeyondTheCatalogueKeepsTheWindowAsItIs) {
 
 // A handler may draw anywhere on the screen; only what the frame invalidates is painted, so the
 // window keeps the rest as it was, and the buffer still holds what the window shows.
-TEST(StagePainting, AHandlerDrawingOutsideTheFrameLeavesTheWindowAsItWas) {
-  VirtualEventLoop loop;
-  FakeWindow window(kWidth, kHeight);
-  TSlideStage stage(window, loop);
-  window.Invalidate(Rect{0, 0, kWidth, kHeight});  // the window's first expose
-  window.Update();
-  stage.SetStyle(1);  // expand from the right: the first frames change a strip on the right
-  stage.SetManual(true);
-  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
-  stage.Execute();
+TEST_F(HandRun, AHandlerDrawingOutsideTheFrameLeavesTheWindowAsItWas) {
+  Start(1);  // expand from the right: the first frames change a strip on the right
   const Bitmap before = window.Screen();
   stage.OnAfterNewFrame = [](TCustomSlideStage&, Bitmap&, Bitmap& screen) {
     Fill(screen, Rect{0, 0, 2, 2}, RGB(1, 2, 3));
