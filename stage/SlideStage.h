@@ -172,7 +172,7 @@ class TCustomSlideStage {
   void CatchUpBuffer() const;
   void BeforeScreenChanges();
   void RenderFrame();
-  void InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate);
+  void InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate, bool handlersDrew);
   void CheckStageInvariants(const char* after) const;
   bool DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
                           const std::shared_ptr<Bitmap>& target);
@@ -271,6 +271,7 @@ class TCustomSlideStage {
   bool Stopping_ = false;
   bool Destroying_ = false;
   bool InWorkerStep_ = false;  // a frame asked for by the worker is being rendered
+  bool InFrame_ = false;       // RenderFrame is rendering a frame and raising its handlers
   // Lets work posted to the loop find out that the control is gone.
   std::shared_ptr<TCustomSlideStage*> self_;
 };

@@ -109,6 +109,8 @@ void TCustomSlideStage::RenderFrame() {
   // Whether the window shows all the stage asked it to show: then a frame that names the pixels
   // it changed has only those taken over by its paint.
   const bool windowUpToDate = WindowUnpainted_.Empty() && !Painting_;
+  // Handlers draw where they like, and only what the frame invalidates is painted.
+  const bool handlersDraw = OnBeforeNewFrame || OnCustomDraw || OnAfterNewFrame;
 
   // The frame's invalidations are held until it is done: only what it changed needs painting.
   Rect invalid;
@@ -124,6 +126,9 @@ void TCustomSlideStage::RenderFrame() {
   const int progress = Progress_;
   RenderedFrame frame;
   try {
+    // A paint a handler brings about shows the screen as it stands; the damages are whole again
+    // only when the frame is done.
+    ScopedFlag inFrame(InFrame_);
     frame = RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
     if (frame.drawn) {
       if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
@@ -140,7 +145,7 @@ void TCustomSlideStage::RenderFrame() {
     throw;
   }
   if (frame.drawn) {
-    InvalidateFrame(invalid, std::move(frame.changed), windowUpToDate);
+    InvalidateFrame(invalid, std::move(frame.changed), windowUpToDate, handlersDraw);
     if (!Painting_) window_.Update();
   } else {
     // A style beyond the catalogue put the old picture back on the screen and asks for no
@@ -150,12 +155,13 @@ void TCustomSlideStage::RenderFrame() {
   CheckStageInvariants("a frame");
 }
 
-void TCustomSlideStage::InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate) {
+void TCustomSlideStage::InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate,
+                                        bool handlersDrew) {
   const Rect client{0, 0, window_.ClientWidth(), window_.ClientHeight()};
-  // What the frame changed beyond what it invalidated (a handler's drawing) is not painted: the
-  // window keeps its pixels there.
+  // What handlers drew beyond what the frame invalidated is not painted: the window keeps its
+  // pixels there. (A style's own frame invalidates all it changes.)
   const Rect changedOnClient = Intersect(changed.Bounds(), client);
-  const bool beyondInvalid = Union(changedOnClient, invalid) != invalid;
+  const bool beyondInvalid = handlersDrew && Union(changedOnClient, invalid) != invalid;
   if (changed.IsExact() && windowUpToDate) {
     // The window's paint of these pixels takes over just them.
     changed.ClipTo(Intersect(Intersect(invalid, ScreenBitmap_.Bounds()), client));
@@ -239,8 +245,9 @@ void TCustomSlideStage::Paint(const Rect& r) {
 
 void TCustomSlideStage::CheckStageInvariants(const char* after) const {
   if constexpr (kCheckStageInvariants) {
-    // While the screen lags the display nothing is claimed for it, and the buffer lags it all.
-    if (ScreenLagsDisplay_) return;
+    // While the screen lags the display nothing is claimed for it, and the buffer lags it all;
+    // in the middle of a frame the damages are not yet whole.
+    if (ScreenLagsDisplay_ || InFrame_) return;
     std::optional<std::string> fault;
     if (OldBitmap_ && TargetBitmap_)
       fault = FindScreenFault(ScreenBitmap_, *OldBitmap_, *TargetBitmap_, ScreenDiffersFromOld_);

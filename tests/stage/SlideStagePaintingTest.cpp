@@ -171,5 +171,17 @@ TEST_F(HandRun, AHandlerDrawingOutsideTheFrameLeavesTheWindowAsItWas) {
   EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
 }
 
+// A handler may have the window paint what it asked for before, in the middle of a frame.
+TEST_F(HandRun, APaintInTheMiddleOfAFrameShowsTheFrameAsItStands) {
+  Start(1);
+  stage.SetProgress(10);
+  window.Invalidate(Rect{0, 0, 4, 4});  // the system asks for a corner
+  stage.OnAfterNewFrame = [this](TCustomSlideStage&, Bitmap&, Bitmap&) { window.Update(); };
+  stage.SetProgress(20);
+  window.Update();
+  EXPECT_TRUE(window.Screen() == stage.ScreenBitmap());
+  EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
+}
+
 }  // namespace
 }  // namespace morvale
