@@ -106,10 +106,9 @@ void StyleFrame(benchmark::State& state, int style, Size size) {
   // One run before the measured ones, as the show has run transitions before this one: the
   // screen and the copy's bitmaps have been drawn on, and what a frame keeps for the next is kept.
   auto run = [&](bool measured) {
-    ChangedArea changed;  // the screen holds the last run's last frame
-    changed.Set(scene.screen.Bounds());
+    Damage differs{scene.screen.Bounds()};  // the screen holds the last run's last frame
     FrameOptions options;
-    options.screenChanged = &changed;
+    options.screenDamage = &differs;
     for (int progress = 0; progress <= 100; progress += kRunStep) {
       const long faultsBefore = ThreadPageFaults();
       const double frame = MillisecondsOf([&] {

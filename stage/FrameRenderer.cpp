@@ -1,6 +1,8 @@
 #include "stage/FrameRenderer.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "platform/Arith.h"
 #include "raster/ClipSpans.h"
@@ -96,19 +98,20 @@ void CopyThrough(Bitmap& screen, const Region& clip, const Bitmap& from) {
 
 // A region style's frame on a screen that holds the last frame: copies back from the old bitmap
 // what the last frame changed (`last`) and the coming region (null: none) does not cover, and
-// draws the target through the coming region. Where the last frame's region is known, the screen
+// draws the target through the coming region. Where the last frame's region is exact, the screen
 // holds the target inside it already: only what the coming region adds is drawn, and the pixels
 // the frame changed are returned.
 std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
-                                        const Bitmap& target, const ChangedArea& last,
+                                        const Bitmap& target, const Damage& last,
                                         const Region* coming) {
-  if (!last.region) {
+  const Region* lastRegion = last.Exact();
+  if (!lastRegion) {
     if (!coming) {
-      CopyRect(screen, last.bounds, oldBitmap, last.bounds);
+      CopyRect(screen, last.Bounds(), oldBitmap, last.Bounds());
       return std::nullopt;
     }
     // The last frame's rectangle, but what the coming region covers.
-    Region restore = Region::FromRect(last.bounds), covered;
+    Region restore = Region::FromRect(last.Bounds()), covered;
     Region::Combine(covered, restore, *coming, Region::Mode::Intersect);
     Region::Combine(restore, restore, covered, Region::Mode::Xor);
     CopyThrough(screen, restore, oldBitmap);
@@ -116,18 +119,64 @@ std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
     return std::nullopt;
   }
   if (!coming) {
-    CopyThrough(screen, *last.region, oldBitmap);
-    return *last.region;
+    CopyThrough(screen, *lastRegion, oldBitmap);
+    return *lastRegion;
   }
   // What one frame holds and the other does not; of that, the last frame's part goes back to the
   // old picture and the coming frame's part takes the target.
   Region changed, restore, added;
-  Region::Combine(changed, *last.region, *coming, Region::Mode::Xor);
-  Region::Combine(restore, changed, *last.region, Region::Mode::Intersect);
+  Region::Combine(changed, *lastRegion, *coming, Region::Mode::Xor);
+  Region::Combine(restore, changed, *lastRegion, Region::Mode::Intersect);
   Region::Combine(added, changed, *coming, Region::Mode::Intersect);
   CopyThrough(screen, restore, oldBitmap);
   CopyThrough(screen, added, target);
   return changed;
+}
+
+// How a frame treats the screen it is given before the style's rule runs.
+enum class ScreenWork {
+  RestoreAll,      // the old bitmap is of another size: drawn whole first
+  RestoreDamage,   // what differs from the old bitmap is copied back from it first
+  RuleWritesAll,   // a pixel rule writes every pixel, from the old bitmap where the new picture
+                   // is not: the screen need not hold the old image first
+  FrameCoversAll,  // the last frame of a run and the swap end with the whole new picture
+  RegionOnly,      // a region style: only what its region changes is restored and drawn
+};
+
+// Whatever a handler draws needs the old image under it, so handlers keep the plain way.
+ScreenWork ChooseScreenWork(const StyleEntry* entry, int progress, const Bitmap& oldBitmap,
+                            const Bitmap& target, const Bitmap& screen,
+                            const FrameOptions& options) {
+  if (oldBitmap.Width() != screen.Width() || oldBitmap.Height() != screen.Height())
+    return ScreenWork::RestoreAll;
+  if (!entry || target.Empty() || options.beforeNewFrame) return ScreenWork::RestoreDamage;
+  if (entry->family == StyleFamily::Pixel) return ScreenWork::RuleWritesAll;
+  if (progress == 100 ||
+      (entry->family == StyleFamily::Instant && !options.customDraw && !options.reverse))
+    return ScreenWork::FrameCoversAll;
+  if (entry->family == StyleFamily::Region) return ScreenWork::RegionOnly;
+  return ScreenWork::RestoreDamage;
+}
+
+// Where the screen differs from the old bitmap before this frame: as the caller knows it, or
+// all of it.
+Damage DamageBeforeFrame(const FrameOptions& options, bool resized, const Bitmap& screen) {
+  Damage last{screen.Bounds()};
+  if (options.screenDamage && !resized) last = std::move(*options.screenDamage);
+  last.ClipTo(screen.Bounds());
+  return last;
+}
+
+// Where the screen differs from the old bitmap after the frame: what the rules wrote, or
+// exactly a region style's region; all of it after handlers, whose drawing is not known.
+Damage DamageAfterFrame(ScreenWork work, const FrameOptions& options, const FrameState& frame,
+                        std::optional<Region> drawnRegion) {
+  const Bitmap& screen = frame.screen;
+  if (options.beforeNewFrame || options.customDraw || work == ScreenWork::RestoreAll)
+    return Damage(screen.Bounds());
+  const Rect written = Intersect(frame.written, screen.Bounds());
+  if (drawnRegion && !written.IsEmpty()) return Damage(std::move(*drawnRegion));
+  return Damage(written);
 }
 
 }  // namespace
@@ -136,82 +185,65 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
                                     const Bitmap& target, Bitmap& screen,
                                     const FrameOptions& options) {
   progress = std::clamp(progress, 0, 100);
-  bool resized = false;
-  if (screen.Width() != target.Width() || screen.Height() != target.Height()) {
-    screen.SetSize(target.Width(), target.Height());
-    resized = true;
-  }
-  const bool sameSizes = oldBitmap.Width() == screen.Width() && oldBitmap.Height() == screen.Height();
-  const bool known = options.screenChanged != nullptr;
+  const bool resized = screen.Width() != target.Width() || screen.Height() != target.Height();
+  if (resized) screen.SetSize(target.Width(), target.Height());
   const StyleEntry* entry = style >= 0 && style < kStyleCount ? &StyleAt(style) : nullptr;
-  // A pixel rule writes every pixel, from the old bitmap where the new picture is not: the
-  // screen need not hold the old image first, unless a handler is to draw on it.
-  const bool ruleWritesAll = entry && entry->family == StyleFamily::Pixel && sameSizes &&
-                             !options.beforeNewFrame && !target.Empty();
-  // The last frame of a run and the swap end with the whole new picture on the screen.
-  const bool frameCoversAll =
-      entry && !target.Empty() && !options.beforeNewFrame &&
-      (progress == 100 ||
-       (entry->family == StyleFamily::Instant && !options.customDraw && !options.reverse));
-  // What the last frame changed, where the screen holds it; otherwise the whole screen.
-  ChangedArea last;
-  if (known && !resized) last = std::move(*options.screenChanged);
-  else last.Set(screen.Bounds());
-  last.bounds = Intersect(last.bounds, screen.Bounds());
-  // A region style without handlers writes nothing but its region: what the last frame changed
-  // is restored once the region is known, and only where the new region does not cover it.
-  const bool regionOnly = entry && entry->family == StyleFamily::Region && sameSizes &&
-                          !frameCoversAll && !options.beforeNewFrame && !target.Empty();
-  if (!sameSizes) {
+  const ScreenWork work = ChooseScreenWork(entry, progress, oldBitmap, target, screen, options);
+  const Damage last = DamageBeforeFrame(options, resized, screen);
+  if (work == ScreenWork::RestoreAll)
     Draw(screen, 0, 0, oldBitmap);
-  } else if (!ruleWritesAll && !frameCoversAll && !regionOnly) {
-    // Outside the area the last frame changed, the screen holds the old image already.
-    CopyRect(screen, last.bounds, oldBitmap, last.bounds);
-  }
-  // Until the frame is done (a handler may throw) anything may have changed.
-  if (known) options.screenChanged->Set(entry || !sameSizes ? screen.Bounds() : Rect{});
+  else if (work == ScreenWork::RestoreDamage)
+    CopyRect(screen, last.Bounds(), oldBitmap, last.Bounds());
+  // Until the frame is done (a handler may throw) anything may have changed; a number beyond
+  // the catalogue leaves the old image.
+  Damage* const screenDamage = options.screenDamage;
+  if (screenDamage)
+    *screenDamage = entry || work == ScreenWork::RestoreAll ? Damage(screen.Bounds()) : Damage{};
   RenderedFrame result;
   result.progress = progress;
   // A number beyond the catalogue draws nothing and raises no frame event.
-  if (!entry) return result;
+  if (!entry) {
+    result.changed = work == ScreenWork::RestoreAll ? Damage(screen.Bounds()) : last;
+    return result;
+  }
   if (options.beforeNewFrame) options.beforeNewFrame();
 
   FrameState frame{.screen = screen, .target = target, .old = oldBitmap, .D = {}, .S = {},
                    .region = {}, .progress = progress, .invalidate = options.invalidate,
-                   .base = ruleWritesAll ? &oldBitmap : &screen, .written = {}};
+                   .base = work == ScreenWork::RuleWritesAll ? &oldBitmap : &screen,
+                   .written = {}};
   SetFrameQuantities(frame, target.Width(), target.Height(), progress, step);
 
   result.drawn = true;
   std::optional<Region> drawnRegion;  // what a region style drew, kept for the next frame
+  std::optional<Region> changedExactly;  // what a region style's redraw changed, where known
   // An empty client area has nothing to draw, and its lengths would be meaningless.
   if (!target.Empty()) {
     if (entry->family == StyleFamily::Instant)
       DrawSwap(frame, options);
     else if (entry->rule)
       entry->rule(frame, entry->params);
-    if (regionOnly) {
+    if (work == ScreenWork::RegionOnly) {
       // The completion draws the region between 0 and 100 only.
       const bool drawsRegion = frame.region && frame.progress != 0 && frame.progress != 100;
       const Region* coming = drawsRegion ? &*frame.region : nullptr;
-      result.touched = RedrawRegionFrame(screen, oldBitmap, target, last, coming);
+      changedExactly = RedrawRegionFrame(screen, oldBitmap, target, last, coming);
       if (coming) frame.written = Union(frame.written, coming->Bounds());
-      if (known && coming) drawnRegion = std::move(frame.region);
+      if (screenDamage && coming) drawnRegion = std::move(frame.region);
     } else {
       CompleteFrame(frame, entry->family);
     }
   }
   frame.region.reset();
   if (options.invalidate) options.invalidate(frame.D);
-  if (known) {
-    // What handlers draw is not known: the whole screen then counts as changed.
-    const bool handlers = options.beforeNewFrame || options.customDraw;
-    options.screenChanged->Set(handlers || !sameSizes ? screen.Bounds()
-                                                      : Intersect(frame.written, screen.Bounds()));
-    if (drawnRegion && !options.screenChanged->bounds.IsEmpty())
-      options.screenChanged->region = std::move(drawnRegion);
-  }
+  Damage after = DamageAfterFrame(work, options, frame, std::move(drawnRegion));
+  // What the frame changed lies where the screen differed before it or differs now, unless the
+  // redraw of a region knows it exactly.
+  result.changed = changedExactly ? Damage(std::move(*changedExactly))
+                                  : Damage(Union(last.Bounds(), after.Bounds()));
+  if (screenDamage) *screenDamage = std::move(after);
   result.progress = frame.progress;
-  result.changed = frame.D;
+  result.completed = frame.D;
   return result;
 }
 

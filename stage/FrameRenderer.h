@@ -3,27 +3,13 @@
 // style's rule and the completion step of its family. The slide stage's RenderFrame calls it
 // and adds its events; the tools, the style tests and the benchmarks call it directly.
 #include <functional>
-#include <optional>
 
 #include "raster/Bitmap.h"
-#include "raster/Region.h"
 #include "raster/PixelFormat.h"
+#include "stage/Damage.h"
 #include "stage/FrameState.h"
 
 namespace morvale {
-
-// The part of a screen that may differ from the old bitmap it was rendered against: a rectangle
-// and, after a frame of a region style, exactly that frame's region inside it.
-struct ChangedArea {
-  Rect bounds;
-  // When set, the screen holds the target bitmap inside it and the old bitmap everywhere else.
-  std::optional<Region> region;
-
-  void Set(const Rect& r) {
-    bounds = r;
-    region.reset();
-  }
-};
 
 // What the control hooks into a frame; every member is optional.
 struct FrameOptions {
@@ -32,20 +18,20 @@ struct FrameOptions {
   std::function<void()> customDraw;             // style 0: draws the frame instead of the swap
   bool reverse = false;                         // the run counts down from 100 to 0
   // For a caller that renders the frames of a run into the same screen against the same old and
-  // target bitmaps: the part of the screen that may differ from the old bitmap. The frame
-  // restores only that part (not the whole screen; a region style only what its region does not
-  // cover, and draws only what its region adds) and leaves here what it may have changed. Null:
-  // the whole screen is restored from the old bitmap first.
-  ChangedArea* screenChanged = nullptr;
+  // target bitmaps: where the screen differs from the old bitmap (see the screen's damage in
+  // stage/SlideStage.h). The frame restores only that (a region style only what its region does
+  // not cover, and draws only what its region adds) and leaves here where the screen now
+  // differs. Null: the whole screen is restored from the old bitmap first.
+  Damage* screenDamage = nullptr;
 };
 
 struct RenderedFrame {
   bool drawn = false;  // false for a style number above 127: nothing drawn, nothing invalidated
   int progress = 0;    // the progress as the frame leaves it (the swap ends its run at once)
-  Rect changed;        // the area the completion step invalidated (D)
-  // Where known (a region style's frame after one whose region is known): the only pixels of
-  // the screen this frame changed.
-  std::optional<Region> touched;
+  Rect completed;      // the area the completion step invalidated (D)
+  // The pixels of the screen this frame may have changed: exact where the frame knows them (a
+  // region style's frame after one whose region is known), else a rectangle.
+  Damage changed;
 };
 
 // Fills W, H, P, pw, ph, Q, a, b, hw, hh, D and S of a frame; the lengths follow the longer side

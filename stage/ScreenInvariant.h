@@ -1,22 +1,28 @@
 #pragma once
-// What the stage's screen bitmap must hold after a frame rendered into it, checked pixel by pixel
-// in debug builds (the sanitizer build runs every unit test with it): the old picture outside the
-// area the frame says may differ, and where a region style names its region, the target inside
-// it. A frame that breaks this paints stale pixels on the next one's changed-pixels path.
+// What the stage's bitmaps must hold by its damage model (stage/SlideStage.h), checked pixel by
+// pixel in debug builds (the sanitizer build runs every unit test with it). A frame or paint that
+// breaks it would put stale pixels on the window on the changed-pixels paths.
 #include <optional>
 #include <string>
 
 #include "raster/Bitmap.h"
-#include "stage/FrameRenderer.h"
+#include "stage/Damage.h"
 
 namespace morvale {
 
+// The screen holds the old picture outside `differs`, and the target inside it where it is exact.
 // The first pixel that breaks it, described; nothing when the screen holds what it should (or
 // the bitmaps differ in size, when nothing is claimed).
 std::optional<std::string> FindScreenFault(const Bitmap& screen, const Bitmap& old,
-                                           const Bitmap& target, const ChangedArea& changed);
+                                           const Bitmap& target, const Damage& differs);
 
-// Checks after every frame in debug builds; a fault ends the program with its description.
+// The buffer holds the screen outside `bufferLags` and `windowUnpainted`; nothing is claimed for
+// bitmaps of different sizes.
+std::optional<std::string> FindBufferFault(const Bitmap& buffer, const Bitmap& screen,
+                                           const Damage& bufferLags, const Damage& windowUnpainted);
+
+// Checks after every frame and paint in debug builds; a fault ends the program with its
+// description.
 #ifdef NDEBUG
 inline constexpr bool kCheckStageInvariants = false;
 #else

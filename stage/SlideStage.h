@@ -18,6 +18,7 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "stage/Composition.h"
+#include "stage/Damage.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
 
@@ -171,6 +172,8 @@ class TCustomSlideStage {
   void CatchUpBuffer() const;
   void BeforeScreenChanges();
   void RenderFrame();
+  void InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate, bool handlersDrew);
+  void CheckStageInvariants(const char* after) const;
   bool DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
                           const std::shared_ptr<Bitmap>& target);
   void BringScreenUpToDate() const;
@@ -217,37 +220,58 @@ class TCustomSlideStage {
   bool Busy_ = false;
   TColor Color_ = 0xFFFFFF;  // the window colour until the owner sets its own
 
-  mutable Bitmap ScreenBitmap_;
-  // The last frame went straight to the window's display pixels (a pixel style's rule writes
-  // them), so ScreenBitmap still holds an earlier one: what it takes to render that frame there
-  // when the screen is wanted (painting, the next transition, an owner's look).
-  struct DisplayedFrame {
-    int style = 0, progress = 0, step = 0;
-    std::shared_ptr<Bitmap> old, target;
-  };
-  mutable std::optional<DisplayedFrame> ScreenLags_;
-  // What the stage asked the window to paint and no paint has covered yet.
-  Rect Unpainted_;
-  // The pixels the last frame changed, for the paint of just the area it invalidated.
-  std::optional<Region> PaintOnly_;
-  Rect PaintOnlyArea_;
   Rect PictureRect_;
   std::unique_ptr<TAnimateThread> AnimationThread_;
   bool Painting_ = false;
-  // What the window shows. Painting shows ScreenBitmap and only notes the area, which the
-  // buffer takes over before the screen changes (or when it is asked for).
-  mutable Bitmap BufferBitmap_;
-  mutable Rect BufferBehind_;
-  // Where known, the only pixels inside BufferBehind_ in which the buffer lags.
-  mutable std::optional<Region> BufferBehindOnly_;
-  bool Stopping_ = false;
-  bool Destroying_ = false;
-  bool InWorkerStep_ = false;  // a frame asked for by the worker is being rendered
+
+  // --- The bitmaps, and where each differs from what it should hold ---
+  //   OldBitmap     the picture the window showed when the run started (kept after it)
+  //   TargetBitmap  the composed new picture
+  //   ScreenBitmap  the frame being composed: the old picture as the run's frames changed it
+  //   BufferBitmap  what the window shows (in step with it once it takes over what painting
+  //                 showed, see BufferLagsScreen_)
+  //   the display   the window's own pixels (Window::OpenDisplayPixels), into which a pixel
+  //                 style writes its frames directly
+  //
+  // ScreenDiffersFromOld_: where ScreenBitmap may differ from OldBitmap. Exact after a region
+  //   style's frame, when ScreenBitmap holds TargetBitmap inside it. The frame renderer restores
+  //   only this from OldBitmap and leaves here what the frame changed.
+  // ScreenLagsDisplay_: the last frame went to the display only, so ScreenBitmap holds an earlier
+  //   one; what it takes to render that frame into it when the screen is wanted (a paint, the
+  //   next frame or run, an owner's look). BufferBitmap then lags everywhere.
+  // WindowUnpainted_: where the window may show something else than ScreenBitmap: what the stage
+  //   asked it to paint and no paint has covered yet, and what a frame changed without asking
+  //   (a handler's drawing beyond the frame's area, the old picture a style beyond the catalogue
+  //   puts back). Exact when one frame changed just those pixels of a window that was up to date: a
+  //   paint of its bounds presents only them.
+  // BufferLagsScreen_: where BufferBitmap lags ScreenBitmap. A paint shows ScreenBitmap and only
+  //   notes the area here; the buffer takes it over before the screen changes or when it is
+  //   asked for, so a frame is copied at most once. Exact when only exact paints are behind.
+  //
+  // In debug builds CheckStageInvariants checks after every frame and paint that ScreenBitmap
+  // holds OldBitmap outside ScreenDiffersFromOld_ (TargetBitmap inside it where exact), and
+  // BufferBitmap ScreenBitmap outside BufferLagsScreen_ and WindowUnpainted_.
+  //
   // Shared so that a frame in progress keeps them when a handler of that frame stops the run.
   // Kept after a run, for the next one to reuse.
   std::shared_ptr<Bitmap> OldBitmap_;
   std::shared_ptr<Bitmap> TargetBitmap_;
-  ChangedArea ScreenChanged_;  // the part of ScreenBitmap that may differ from OldBitmap
+  // The const accessors bring the screen and the buffer up to date, hence mutable.
+  mutable Bitmap ScreenBitmap_;
+  mutable Bitmap BufferBitmap_;
+  Damage ScreenDiffersFromOld_;
+  struct DisplayedFrame {
+    int style = 0, progress = 0, step = 0;
+    std::shared_ptr<Bitmap> old, target;
+  };
+  mutable std::optional<DisplayedFrame> ScreenLagsDisplay_;
+  Damage WindowUnpainted_;
+  mutable Damage BufferLagsScreen_;
+
+  bool Stopping_ = false;
+  bool Destroying_ = false;
+  bool InWorkerStep_ = false;  // a frame asked for by the worker is being rendered
+  bool InFrame_ = false;       // RenderFrame is rendering a frame and raising its handlers
   // Lets work posted to the loop find out that the control is gone.
   std::shared_ptr<TCustomSlideStage*> self_;
 };

@@ -26,36 +26,36 @@ std::shared_ptr<Bitmap> Reuse(std::shared_ptr<Bitmap>& kept, int width, int heig
 }  // namespace
 
 void TCustomSlideStage::BringScreenUpToDate() const {
-  if (!ScreenLags_) return;
-  const DisplayedFrame frame = std::move(*ScreenLags_);
-  ScreenLags_.reset();
+  if (!ScreenLagsDisplay_) return;
+  const DisplayedFrame frame = std::move(*ScreenLagsDisplay_);
+  ScreenLagsDisplay_.reset();
   RenderTransitionFrame(frame.style, frame.progress, frame.step, *frame.old, *frame.target,
                         ScreenBitmap_, FrameOptions{});
 }
 
 void TCustomSlideStage::CatchUpBuffer() const {
   BringScreenUpToDate();
-  if (BufferBehind_.IsEmpty()) return;
-  if (BufferBehindOnly_) BufferBitmap_.ClipTo(*BufferBehindOnly_);
-  CopyRect(BufferBitmap_, BufferBehind_, ScreenBitmap_, BufferBehind_);
+  if (BufferLagsScreen_.Empty()) return;
+  const Rect area = BufferLagsScreen_.Bounds();
+  if (const Region* exact = BufferLagsScreen_.Exact()) BufferBitmap_.ClipTo(*exact);
+  CopyRect(BufferBitmap_, area, ScreenBitmap_, area);
   BufferBitmap_.RemoveClip();
-  BufferBehind_ = Rect{};
-  BufferBehindOnly_.reset();
+  BufferLagsScreen_.Clear();
 }
 
 void TCustomSlideStage::BeforeScreenChanges() {
   BringScreenUpToDate();
   // The whole screen is on show and the buffer lags behind it all: the screen's bitmap becomes
   // the buffer, and the frame about to be rendered starts from the buffer's old bitmap, all of
-  // which counts as changed. Otherwise, and when a region frame's screen is worth keeping for
-  // the next frame to build on, the buffer catches up with a copy (of just the pixels the last
-  // frame changed, where they are known).
-  if (BufferBehind_ == ScreenBitmap_.Bounds() && !BufferBehindOnly_ && !ScreenChanged_.region &&
-      BufferBitmap_.Width() == ScreenBitmap_.Width() &&
+  // which differs from the old picture. Otherwise, and when a region frame's screen is worth
+  // keeping for the next frame to build on, the buffer catches up with a copy (of just the
+  // pixels the last frame changed, where they are known).
+  if (BufferLagsScreen_.Bounds() == ScreenBitmap_.Bounds() && !BufferLagsScreen_.IsExact() &&
+      !ScreenDiffersFromOld_.IsExact() && BufferBitmap_.Width() == ScreenBitmap_.Width() &&
       BufferBitmap_.Height() == ScreenBitmap_.Height()) {
     std::swap(BufferBitmap_, ScreenBitmap_);
-    BufferBehind_ = Rect{};
-    ScreenChanged_.Set(ScreenBitmap_.Bounds());
+    BufferLagsScreen_.Clear();
+    ScreenDiffersFromOld_ = Damage(ScreenBitmap_.Bounds());
     return;
   }
   CatchUpBuffer();
@@ -75,7 +75,7 @@ void TCustomSlideStage::PrepareTransition() {
   }
   OldBitmap_ = std::move(old);
   // The screen holds the last frame shown, not the old picture of this run.
-  ScreenChanged_.Set(ScreenBitmap_.Bounds());
+  ScreenDiffersFromOld_ = Damage(ScreenBitmap_.Bounds());
 
   auto target = Reuse(TargetBitmap_, width, height);
   if (auto placed = ComposeTarget(*target, Composition(), text_)) PictureRect_ = *placed;
@@ -98,59 +98,79 @@ void TCustomSlideStage::RenderFrame() {
   // Held for the whole frame: a handler of this frame may end the run and release them.
   const std::shared_ptr<Bitmap> old = OldBitmap_, target = TargetBitmap_;
   if (!old || !target) return;
-  PaintOnly_.reset();
-  if (DrawFrameOnDisplay(old, target)) return;
+  // The screen is about to change: the pixels the last frame changed no longer tell what the
+  // window lacks.
+  WindowUnpainted_.Widen();
+  if (DrawFrameOnDisplay(old, target)) {
+    CheckStageInvariants("a frame on the display");
+    return;
+  }
   BeforeScreenChanges();
   // Whether the window shows all the stage asked it to show: then a frame that names the pixels
   // it changed has only those taken over by its paint.
-  const bool windowUpToDate = Unpainted_.IsEmpty() && !Painting_;
+  const bool windowUpToDate = WindowUnpainted_.Empty() && !Painting_;
+  // Handlers draw where they like, and only what the frame invalidates is painted.
+  const bool handlersDraw = OnBeforeNewFrame || OnCustomDraw || OnAfterNewFrame;
 
-  // The frame's invalidations are held until it is done. Only what differs from the frame on the
-  // window needs painting, and that lies where one frame or the other differs from the old
-  // picture (a region style invalidates the whole window every frame).
+  // The frame's invalidations are held until it is done: only what it changed needs painting.
   Rect invalid;
-  const Rect changedBefore = ScreenChanged_.bounds;
-  auto invalidateChanged = [&] {
-    InvalidateArea(Intersect(invalid, Union(changedBefore, ScreenChanged_.bounds)));
-  };
+  const Rect differedBefore = ScreenDiffersFromOld_.Bounds();
   FrameOptions options;
   options.invalidate = [&invalid](const Rect& r) { invalid = Union(invalid, r); };
   if (OnBeforeNewFrame)
     options.beforeNewFrame = [&] { OnBeforeNewFrame(*this, *target, ScreenBitmap_); };
   if (OnCustomDraw) options.customDraw = [&] { OnCustomDraw(*this, *target, ScreenBitmap_); };
   options.reverse = Reverse_;
-  options.screenChanged = &ScreenChanged_;
+  options.screenDamage = &ScreenDiffersFromOld_;
 
   const int progress = Progress_;
   RenderedFrame frame;
   try {
+    // A paint a handler brings about shows the screen as it stands; the damages are whole again
+    // only when the frame is done.
+    ScopedFlag inFrame(InFrame_);
     frame = RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
     if (frame.drawn) {
       if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
       if (OnAfterNewFrame) {
-        ScreenChanged_.Set(ScreenBitmap_.Bounds());  // the handler may draw anywhere
+        // The handler may draw anywhere.
+        ScreenDiffersFromOld_ = Damage(ScreenBitmap_.Bounds());
+        frame.changed.Add(ScreenBitmap_.Bounds());
         OnAfterNewFrame(*this, *target, ScreenBitmap_);
       }
     }
   } catch (...) {
-    invalidateChanged();
+    // Anything may have changed where the screen differed from the old picture before or now.
+    InvalidateArea(Intersect(invalid, Union(differedBefore, ScreenDiffersFromOld_.Bounds())));
     throw;
   }
-  if (!frame.drawn) return;
-  if constexpr (kCheckStageInvariants) {
-    if (const auto fault = FindScreenFault(ScreenBitmap_, *old, *target, ScreenChanged_)) {
-      std::fprintf(stderr, "stage: after a frame of style %d at %d, %s\n", int(Style_), Progress_, fault->c_str());
-      std::abort();
-    }
-  }
-  if (frame.touched && windowUpToDate && !OnAfterNewFrame) {
-    PaintOnlyArea_ = Intersect(Intersect(invalid, frame.touched->Bounds()), ScreenBitmap_.Bounds());
-    InvalidateArea(PaintOnlyArea_);
-    PaintOnly_ = std::move(frame.touched);
+  if (frame.drawn) {
+    InvalidateFrame(invalid, std::move(frame.changed), windowUpToDate, handlersDraw);
+    if (!Painting_) window_.Update();
   } else {
-    invalidateChanged();
+    // A style beyond the catalogue put the old picture back on the screen and asks for no
+    // paint: the window keeps the last frame there.
+    WindowUnpainted_.Add(frame.changed.Bounds());
   }
-  if (!Painting_) window_.Update();
+  CheckStageInvariants("a frame");
+}
+
+void TCustomSlideStage::InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate,
+                                        bool handlersDrew) {
+  const Rect client{0, 0, window_.ClientWidth(), window_.ClientHeight()};
+  // What handlers drew beyond what the frame invalidated is not painted: the window keeps its
+  // pixels there. (A style's own frame invalidates all it changes.)
+  const Rect changedOnClient = Intersect(changed.Bounds(), client);
+  const bool beyondInvalid = handlersDrew && Union(changedOnClient, invalid) != invalid;
+  if (changed.IsExact() && windowUpToDate) {
+    // The window's paint of these pixels takes over just them.
+    changed.ClipTo(Intersect(Intersect(invalid, ScreenBitmap_.Bounds()), client));
+    InvalidateArea(changed.Bounds());
+    if (!WindowUnpainted_.Empty()) WindowUnpainted_ = std::move(changed);
+  } else {
+    InvalidateArea(Intersect(invalid, changed.Bounds()));
+  }
+  if (beyondInvalid) WindowUnpainted_.Add(changedOnClient);
 }
 
 bool TCustomSlideStage::DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
@@ -164,10 +184,9 @@ bool TCustomSlideStage::DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
   RenderFrameOnDisplay(Style_, Progress_, *old, *target, *display);
   // The display is ahead of the screen bitmap everywhere, and the buffer, the display's size
   // as painting would leave it, behind both.
-  ScreenLags_ = DisplayedFrame{Style_, Progress_, Step_, old, target};
-  BufferBehind_ = old->Bounds();
-  BufferBehindOnly_.reset();
-  ScreenChanged_.Set(old->Bounds());
+  ScreenLagsDisplay_ = DisplayedFrame{Style_, Progress_, Step_, old, target};
+  BufferLagsScreen_ = Damage(old->Bounds());
+  ScreenDiffersFromOld_ = Damage(old->Bounds());
   if (BufferBitmap_.Width() != old->Width() || BufferBitmap_.Height() != old->Height())
     BufferBitmap_.SetSize(old->Width(), old->Height());
   window_.ShowDisplayPixels(old->Bounds());
@@ -177,39 +196,34 @@ bool TCustomSlideStage::DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
 void TCustomSlideStage::InvalidateArea(const Rect& r) {
   if (Destroying_) return;
   window_.Invalidate(r);
-  Unpainted_ =
-      Union(Unpainted_, Intersect(r, Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()}));
+  WindowUnpainted_.Add(Intersect(r, Rect{0, 0, window_.ClientWidth(), window_.ClientHeight()}));
 }
 
 void TCustomSlideStage::Paint(const Rect& r) {
   BringScreenUpToDate();
-  // A paint of just the last frame's area, with nothing else asked for, takes over only the
-  // pixels that frame changed.
-  const std::optional<Region> changedOnly =
-      PaintOnly_ && r == PaintOnlyArea_ ? std::move(PaintOnly_) : std::nullopt;
-  PaintOnly_.reset();
   const int width = window_.ClientWidth(), height = window_.ClientHeight();
+  const Rect client{0, 0, width, height};
   // Asked for before the window became smaller, part of the area may lie outside it: no paint
   // will ever come there.
-  Unpainted_ = Intersect(Unpainted_, Rect{0, 0, width, height});
-  if (Union(Unpainted_, r) == r) Unpainted_ = Rect{};
+  WindowUnpainted_.ClipTo(client);
+  // A paint of just the pixels the last frame changed exactly, with nothing else asked for,
+  // takes over only those.
+  const bool coversUnpainted = Union(WindowUnpainted_.Bounds(), r) == r;
+  Damage painted{Intersect(r, client)};
+  if (coversUnpainted && WindowUnpainted_.IsExact() && WindowUnpainted_.Bounds() == r)
+    painted = std::move(WindowUnpainted_);
+  if (coversUnpainted)
+    WindowUnpainted_.Clear();
+  else
+    WindowUnpainted_.Widen();
   // The buffer already holds what earlier paints showed: while the sizes stay as they are,
   // only the area being painted changes, so a frame costs no copy of the whole screen.
   if (BufferBitmap_.Width() == width && BufferBitmap_.Height() == height &&
       ScreenBitmap_.Width() == width && ScreenBitmap_.Height() == height) {
-    // The screen is shown as it stands; the buffer takes the area over when the screen is
-    // about to change or the buffer is wanted (CatchUpBuffer), so a frame is copied at most once.
-    // A frame changes the screen only where it says, and the buffer caught up before it: after
-    // the first such paint the buffer lags in those pixels only.
-    if (!changedOnly)
-      BufferBehindOnly_.reset();
-    else if (BufferBehind_.IsEmpty())
-      BufferBehindOnly_ = *changedOnly;
-    else if (BufferBehindOnly_)
-      Region::Combine(*BufferBehindOnly_, *BufferBehindOnly_, *changedOnly, Region::Mode::Union);
-    BufferBehind_ = Union(BufferBehind_, Intersect(r, Rect{0, 0, width, height}));
-    if (changedOnly)
-      window_.PresentChanged(ScreenBitmap_, r, *changedOnly);
+    // The screen is shown as it stands; the buffer takes the area over later (CatchUpBuffer).
+    BufferLagsScreen_.Add(painted);
+    if (const Region* exact = painted.Exact())
+      window_.PresentChanged(ScreenBitmap_, r, *exact);
     else
       window_.Present(ScreenBitmap_, r);
     return;
@@ -229,10 +243,29 @@ void TCustomSlideStage::Paint(const Rect& r) {
   window_.Present(BufferBitmap_, r);
 }
 
+void TCustomSlideStage::CheckStageInvariants(const char* after) const {
+  if constexpr (kCheckStageInvariants) {
+    // While the screen lags the display nothing is claimed for it, and the buffer lags it all;
+    // in the middle of a frame the damages are not yet whole.
+    if (ScreenLagsDisplay_ || InFrame_) return;
+    std::optional<std::string> fault;
+    if (OldBitmap_ && TargetBitmap_)
+      fault = FindScreenFault(ScreenBitmap_, *OldBitmap_, *TargetBitmap_, ScreenDiffersFromOld_);
+    if (!fault) fault = FindBufferFault(BufferBitmap_, ScreenBitmap_, BufferLagsScreen_, WindowUnpainted_);
+    if (!fault) return;
+    std::fprintf(stderr, "stage: after %s of style %d at %d, %s\n", after, int(Style_), Progress_,
+                 fault->c_str());
+    std::abort();
+  }
+}
+
 void TCustomSlideStage::WMPaint(const Rect& r) {
   if (Painting_ || std::this_thread::get_id() != uiThread_) return;
-  ScopedFlag painting(Painting_);
-  Paint(r);
+  {
+    ScopedFlag painting(Painting_);
+    Paint(r);
+  }
+  CheckStageInvariants("a paint");
 }
 
 void TCustomSlideStage::WMSize() {

@@ -84,26 +84,27 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
   const int style = GetParam();
   const Bitmap old = PatternBitmap(41, 27, 6), target = PatternBitmap(41, 27, 7);
   Bitmap kept = PatternBitmap(41, 27, 8);  // what the screen held before the run
-  ChangedArea changed;
-  changed.Set(kept.Bounds());
+  Damage differs{kept.Bounds()};
   const int progresses[] = {0, 3, 20, 45, 44, 70, 10, 99, 100, 60, 0, 55};
   int touchedFrames = 0;
   for (std::size_t i = 0; i < std::size(progresses); ++i) {
     const int progress = progresses[i];
     FrameOptions options;
-    options.screenChanged = &changed;
+    options.screenDamage = &differs;
     if (i == 6) options.beforeNewFrame = [&] { Fill(kept, Rect{30, 20, 41, 27}, 0x00FF00); };
     RandSeed(9);
     const Bitmap before = kept;
     const RenderedFrame incremental = RenderTransitionFrame(style, progress, 4, old, target, kept, options);
-    if (incremental.touched) {
-      Bitmap patched = before;
-      patched.ClipTo(*incremental.touched);
-      Draw(patched, 0, 0, kept);
-      patched.RemoveClip();
-      ASSERT_TRUE(patched == kept) << "style " << style << " progress " << progress << " frame " << i;
+    // Taking over what the frame says it changed turns the frame before into this one.
+    Bitmap patched = before;
+    if (const Region* exact = incremental.changed.Exact()) {
+      patched.ClipTo(*exact);
       ++touchedFrames;
     }
+    const Rect changed = incremental.changed.Bounds();
+    CopyRect(patched, changed, kept, changed);
+    patched.RemoveClip();
+    ASSERT_TRUE(patched == kept) << "style " << style << " progress " << progress << " frame " << i;
     if (i == 6) {
       // The handler's square stays for this frame only; the next frame must clear it.
       continue;
@@ -112,7 +113,7 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
     RandSeed(9);
     const RenderedFrame whole = RenderTransitionFrame(style, progress, 4, old, target, alone);
     ASSERT_TRUE(kept == alone) << "style " << style << " progress " << progress << " frame " << i;
-    EXPECT_EQ(incremental.changed, whole.changed);
+    EXPECT_EQ(incremental.completed, whole.completed);
   }
   // A region style's frames after the first of a run name what they changed.
   if (StyleAt(style).family == StyleFamily::Region) {
@@ -146,7 +147,7 @@ TEST(FrameRenderer, InvalidatesTheCompletedArea) {
   const RenderedFrame frame = RenderTransitionFrame(
       5, 50, 4, old, target, screen, [&](const Rect& r) { invalidated.push_back(r); });
   ASSERT_FALSE(invalidated.empty());
-  EXPECT_EQ(invalidated.back(), frame.changed);
+  EXPECT_EQ(invalidated.back(), frame.completed);
 }
 
 TEST(FrameRenderer, ZeroProgressOfARegionStyleShowsTheOldImage) {

@@ -1,5 +1,5 @@
-// The check the stage makes after each frame in debug builds: it finds a stale pixel and nothing
-// else.
+// The checks the stage makes after each frame and paint in debug builds: they find a stale pixel
+// and nothing else.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -36,11 +36,9 @@ TEST(ScreenInvariant, FindsTheFirstPixelThatIsNeitherWhereTheFrameSaysNot) {
     SCOPED_TRACE(c.what);
     Bitmap screen = old;
     if (c.x >= 0) Put(screen, c.x, c.y, 0xFF);
-    ChangedArea changed;
-    changed.bounds = c.bounds;
     // The region: two pixels, of which the screen holds at most the one at (6, 3).
-    if (c.withRegion) changed.region = Region::FromRect(6, 3, 8, 4);
-    const auto fault = FindScreenFault(screen, old, target, changed);
+    const Damage differs = c.withRegion ? Damage(Region::FromRect(6, 3, 8, 4)) : Damage(c.bounds);
+    const auto fault = FindScreenFault(screen, old, target, differs);
     if (c.expected) {
       ASSERT_TRUE(fault.has_value());
       EXPECT_EQ(*fault, c.expected);
@@ -50,6 +48,39 @@ TEST(ScreenInvariant, FindsTheFirstPixelThatIsNeitherWhereTheFrameSaysNot) {
   }
   // Bitmaps of another size claim nothing.
   EXPECT_FALSE(FindScreenFault(SolidBitmap(kW, kH, 0x123456), SolidBitmap(kW + 1, kH, 0), target, {}));
+}
+
+TEST(ScreenInvariant, FindsABufferPixelNeitherDamageExcuses) {
+  const Bitmap screen = SolidBitmap(kW, kH, 0x000000);
+  struct Case {
+    const char* what;
+    Damage lags, unpainted;
+    int x, y;              // the pixel in which the buffer differs, or -1 for none
+    const char* expected;  // nullptr: no fault
+  };
+  const Damage rect{Rect{5, 2, 10, 6}};
+  const Damage exact{Region::FromRect(6, 3, 8, 4)};
+  const Case cases[] = {
+      {"the screen's pixels", {}, {}, -1, 0, nullptr},
+      {"a pixel the buffer lags in", rect, {}, 9, 5, nullptr},
+      {"a pixel the window was not painted", {}, rect, 5, 2, nullptr},
+      {"a pixel of an exact lag", exact, {}, 7, 3, nullptr},
+      {"beside an exact lag", exact, {}, 8, 3, "the buffer's pixel 8,3 is not the screen's"},
+      {"outside both", rect, exact, 3, 1, "the buffer's pixel 3,1 is not the screen's"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bitmap buffer = screen;
+    if (c.x >= 0) Put(buffer, c.x, c.y, 0xFF);
+    const auto fault = FindBufferFault(buffer, screen, c.lags, c.unpainted);
+    if (c.expected) {
+      ASSERT_TRUE(fault.has_value());
+      EXPECT_EQ(*fault, c.expected);
+    } else {
+      EXPECT_FALSE(fault.has_value()) << *fault;
+    }
+  }
+  EXPECT_FALSE(FindBufferFault(SolidBitmap(kW, kH, 0x123456), SolidBitmap(kW + 1, kH, 0), {}, {}));
 }
 
 }  // namespace

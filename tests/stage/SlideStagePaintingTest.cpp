@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "stage/SlideStage.h"
+#include "support/BmpWriter.h"
 #include "support/FakeWindow.h"
 #include "support/PixelMasks.h"
 #include "tests/support/VirtualEventLoop.h"
@@ -120,6 +121,66 @@ TEST(StagePainting, AWindowMadeSmallerBeforeItsPaintKeepsTheChangedPixelsPath) {
     stage.Stop();
     window.Update();
   }
+}
+
+// A run by hand of `style` on a window that has had its first expose, for the frames a stage
+// renders but does not fully paint.
+class HandRun : public ::testing::Test {
+ protected:
+  void Start(int style) {
+    window.Invalidate(Rect{0, 0, kWidth, kHeight});
+    window.Update();
+    stage.SetStyle(TShowStyle(style));
+    stage.SetManual(true);
+    stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+    stage.Execute();
+  }
+
+  VirtualEventLoop loop;
+  FakeWindow window{kWidth, kHeight};
+  TSlideStage stage{window, loop};
+};
+
+// A style number beyond the catalogue, chosen half way through a run, draws nothing: the window
+// keeps the last frame, and the buffer still holds what the window shows after a later paint.
+TEST_F(HandRun, AStyleBeyondTheCatalogueKeepsTheWindowAsItIs) {
+  Start(5);
+  stage.SetProgress(50);
+  const Bitmap shown = window.Screen();
+  stage.SetStyle(200);
+  stage.SetProgress(60);
+  window.Update();
+  EXPECT_TRUE(window.Screen() == shown);
+  // The system asks for a corner again.
+  window.Invalidate(Rect{0, 0, 4, 4});
+  window.Update();
+  EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
+}
+
+// A handler may draw anywhere on the screen; only what the frame invalidates is painted, so the
+// window keeps the rest as it was, and the buffer still holds what the window shows.
+TEST_F(HandRun, AHandlerDrawingOutsideTheFrameLeavesTheWindowAsItWas) {
+  Start(1);  // expand from the right: the first frames change a strip on the right
+  const Bitmap before = window.Screen();
+  stage.OnAfterNewFrame = [](TCustomSlideStage&, Bitmap&, Bitmap& screen) {
+    Fill(screen, Rect{0, 0, 2, 2}, RGB(1, 2, 3));
+  };
+  stage.SetProgress(10);
+  window.Update();
+  EXPECT_EQ(test::PixelAt(window.Screen(), 0, 0), test::PixelAt(before, 0, 0));
+  EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
+}
+
+// A handler may have the window paint what it asked for before, in the middle of a frame.
+TEST_F(HandRun, APaintInTheMiddleOfAFrameShowsTheFrameAsItStands) {
+  Start(1);
+  stage.SetProgress(10);
+  window.Invalidate(Rect{0, 0, 4, 4});  // the system asks for a corner
+  stage.OnAfterNewFrame = [this](TCustomSlideStage&, Bitmap&, Bitmap&) { window.Update(); };
+  stage.SetProgress(20);
+  window.Update();
+  EXPECT_TRUE(window.Screen() == stage.ScreenBitmap());
+  EXPECT_TRUE(stage.BufferBitmap() == window.Screen());
 }
 
 }  // namespace
