@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
+#include "stage/styles/PixelKernels.h"
 
 namespace morvale {
 namespace {
@@ -98,6 +100,14 @@ double MillisecondsOf(Work&& work) {
   return ThreadMilliseconds() - start;
 }
 
+// MORVALE_BENCH_PIVOT_GATHERS=1 or 0 makes the AVX2 pivot fetch with gathers or with plain
+// loads instead of what the first pivot measures; the labels of the pivots name the one used.
+const bool pivotFetchChosen = [] {
+  const char* gathers = std::getenv("MORVALE_BENCH_PIVOT_GATHERS");
+  if (gathers && *gathers) ForcePivotGathers(std::string(gathers) == "1");
+  return true;
+}();
+
 void StyleFrame(benchmark::State& state, int style, Size size) {
   Scene& scene = SceneOf(size.width, size.height);
   RandSeed(1);  // the random styles draw the same squares on every run
@@ -132,7 +142,10 @@ void StyleFrame(benchmark::State& state, int style, Size size) {
   state.counters["copy_ms"] = copy;
   state.counters["x_copy"] = copy > 0 ? frame / copy : 0;
   state.counters["faults"] = frames.empty() ? 0 : double(faults) / double(frames.size());
-  state.SetLabel(StyleAt(style).name);
+  const std::string name = StyleAt(style).name;
+  state.SetLabel(name.rfind("Pivot", 0) == 0 && ActiveKernelPath() == KernelPath::Avx2
+                     ? name + (PivotGathers() ? " (gathers)" : " (plain loads)")
+                     : name);
 }
 
 void FullFrameCopy(benchmark::State& state, Size size) {

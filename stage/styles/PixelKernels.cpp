@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -30,6 +31,12 @@ KernelPath ProcessorsBest() {
 std::atomic<KernelPath>& Active() {
   static std::atomic<KernelPath> active{ProcessorsBest()};
   return active;
+}
+
+// -1: measured; 0 or 1: forced off or on.
+std::atomic<int>& GathersForced() {
+  static std::atomic<int> forced{-1};
+  return forced;
 }
 
 // One byte of the fade: (old * keep + new * take) / 100, truncated.
@@ -191,7 +198,8 @@ __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
 // (the caller makes sure they fit). Writes whole words for pixels from..to-1; returns the first
 // not done.
 __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::uint8_t* pixels,
-                                                  int stride, const PivotRow& row, int from, int to) {
+                                                  int stride, const PivotRow& row, int from, int to,
+                                                  bool gather) {
   const __m256d c = _mm256_set1_pd(row.c), s = _mm256_set1_pd(row.s);
   const __m256d dyS = _mm256_set1_pd(row.dyS), dyC = _mm256_set1_pd(row.dyC);
   const __m256d four = _mm256_set1_pd(4.0);
@@ -209,7 +217,7 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
   const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  for (; x + 10 <= to; x += 8) {
+  for (; gather && x + 10 <= to; x += 8) {
     const __m256d dxHigh = _mm256_add_pd(dx, four);
     const __m256i sx = _mm256_add_epi32(
         _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)),
@@ -241,8 +249,10 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
 }
 #endif
 
+// gather: whether the AVX2 form fetches eight sources with one gather or four with four loads.
 template <bool Checked>
-void PivotSpanOnPath(KernelPath path, std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
+void PivotSpanOnPath(KernelPath path, bool gather, std::uint8_t* out, const Bitmap& target, const PivotRow& row,
+                     int from, int to) {
   const unsigned Wt = unsigned(target.Width()), Ht = unsigned(target.Height());
   const std::uint8_t* pixels = target.Row(0);
   const std::size_t stride = target.Stride();
@@ -259,7 +269,7 @@ void PivotSpanOnPath(KernelPath path, std::uint8_t* out, const Bitmap& target, c
   int x = from;
 #if defined(__x86_64__) || defined(__i386__)
   if (!Checked && path == KernelPath::Avx2 && stride * Ht < (std::size_t(1) << 30))
-    x = PivotSpanAvx2(out, pixels, int(stride), row, x, to);
+    x = PivotSpanAvx2(out, pixels, int(stride), row, x, to, gather);
 #endif
 #if defined(__SSE2__)
   if (path != KernelPath::Scalar) {
@@ -339,11 +349,54 @@ void FadeRowToWords(std::uint32_t* out, const std::uint8_t* base, const std::uin
 }
 
 void PivotSpanChecked(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
-  PivotSpanOnPath<true>(ActiveKernelPath(), out, target, row, from, to);
+  PivotSpanOnPath<true>(ActiveKernelPath(), false, out, target, row, from, to);
 }
 
 void PivotSpanUnchecked(std::uint8_t* out, const Bitmap& target, const PivotRow& row, int from, int to) {
-  PivotSpanOnPath<false>(ActiveKernelPath(), out, target, row, from, to);
+  const KernelPath path = ActiveKernelPath();
+  PivotSpanOnPath<false>(path, path == KernelPath::Avx2 && PivotGathers(), out, target, row, from, to);
+}
+
+namespace {
+
+// Microseconds of the fastest of a few pivots of a small picture's rows, fetching one way.
+double PivotMicroseconds(const Bitmap& picture, std::vector<std::uint8_t>& row, bool gather) {
+  double best = 1e300;
+  for (int round = 0; round < 5; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int y = 0; y < 48; ++y) {
+      // A quarter turn's worth of slant: sources from many rows, as at the middle of a pivot.
+      PivotRow pivot{std::cos(0.6), std::sin(0.6), 0, 0, 256, 256};
+      pivot.dyS = double(y - 24) * pivot.s;
+      pivot.dyC = double(y - 24) * pivot.c;
+      PivotSpanOnPath<false>(KernelPath::Avx2, gather, row.data(), picture, pivot, 96, 416);
+    }
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+bool MeasureWhetherGathersPay() {
+  if (BestKernelPath() != KernelPath::Avx2) return false;
+  Bitmap picture(512, 512);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (std::size_t i = 0; i < picture.Stride(); ++i) picture.Row(y)[i] = std::uint8_t(i * 7 + std::size_t(y));
+  std::vector<std::uint8_t> row(3 * 512 + 4);
+  const double loads = PivotMicroseconds(picture, row, false);
+  const double gathers = PivotMicroseconds(picture, row, true);
+  return gathers <= loads;
+}
+
+}  // namespace
+
+bool PivotGathers() {
+  if (const int forced = GathersForced().load(std::memory_order_relaxed); forced >= 0) return forced != 0;
+  static const bool pays = MeasureWhetherGathersPay();
+  return pays;
+}
+
+void ForcePivotGathers(std::optional<bool> gather) {
+  GathersForced().store(gather ? int(*gather) : -1, std::memory_order_relaxed);
 }
 
 }  // namespace morvale

@@ -4,6 +4,7 @@
 // once from the processor and can be forced, so tests run every form the machine can.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "raster/Bitmap.h"
 
@@ -52,6 +53,13 @@ struct PivotRow {
   int SourceX(int x) const { return RoundHalfEven(double(x - CX) * c - dyS) + CX; }
   int SourceY(int x) const { return RoundHalfEven(double(x - CX) * s + dyC) + CY; }
 };
+
+// Whether the AVX2 pivot fetches eight sources with one gather rather than four with four loads.
+// Gathers are fast on some processors and slower than plain loads on others: the first pivot
+// times both on a small picture (well under a millisecond) and keeps the faster; the pixels are
+// the same either way. Tests force each.
+bool PivotGathers();
+void ForcePivotGathers(std::optional<bool> gather);  // nullopt: the measured choice again
 
 // Copies the pixels from..to-1 of one screen row (out) from their sources in the target.
 // Checked: a pixel whose source lies outside the target is left as it is. Unchecked: every source

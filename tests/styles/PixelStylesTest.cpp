@@ -201,28 +201,38 @@ Bitmap PivotReference(const Bitmap& screen, const Bitmap& target, int CX, int CY
   return out;
 }
 
+// On the AVX2 path, with the sources fetched by gathers and by plain loads (which of the two the
+// program uses is measured on the processor).
 TEST_P(PivotKernels, SamePixelsAsThePlainRule) {
   struct Size {
     int width, height;
   };
-  for (const Size size : {Size{97, 61}, Size{64, 64}, Size{40, 90}}) {
-    const int W = size.width, H = size.height;
-    const Bitmap old = PatternBitmap(W, H, 1), target = PatternBitmap(W, H, 2);
-    const int pivots[][2] = {{-1, -1}, {-1, H}, {W, -1}, {W, H}, {W / 2, H / 3}};
-    for (const auto& pivot : pivots) {
-      // Every step of a run, and turns outside a quarter (both signs of sine and cosine).
-      for (int k = -60; k <= 200; k += (k >= 0 && k <= 100) ? 1 : 13) {
-        const double angle = double(100 - k) * std::numbers::pi / 200;
-        Bitmap screen = old;
-        PivotCopy(screen, target, pivot[0], pivot[1], angle);
-        const Bitmap expected = PivotReference(old, target, pivot[0], pivot[1], angle);
-        ASSERT_EQ(screen, expected)
-            << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
-        // The same from the old bitmap onto a screen holding anything.
-        Bitmap fromOld = PatternBitmap(W, H, 3);
-        PivotCopy(fromOld, old, target, pivot[0], pivot[1], angle);
-        ASSERT_EQ(fromOld, expected)
-            << "from old " << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
+  struct ScopedGathers {
+    explicit ScopedGathers(bool gather) { ForcePivotGathers(gather); }
+    ~ScopedGathers() { ForcePivotGathers(std::nullopt); }
+  };
+  for (const bool gather : {false, true}) {
+    const ScopedGathers gathers(gather);
+    SCOPED_TRACE(gather ? "gathers" : "plain loads");
+    for (const Size size : {Size{97, 61}, Size{64, 64}, Size{40, 90}, Size{300, 7}}) {
+      const int W = size.width, H = size.height;
+      const Bitmap old = PatternBitmap(W, H, 1), target = PatternBitmap(W, H, 2);
+      const int pivots[][2] = {{-1, -1}, {-1, H}, {W, -1}, {W, H}, {W / 2, H / 3}};
+      for (const auto& pivot : pivots) {
+        // Every step of a run, and turns outside a quarter (both signs of sine and cosine).
+        for (int k = -60; k <= 200; k += (k >= 0 && k <= 100) ? 1 : 13) {
+          const double angle = double(100 - k) * std::numbers::pi / 200;
+          Bitmap screen = old;
+          PivotCopy(screen, target, pivot[0], pivot[1], angle);
+          const Bitmap expected = PivotReference(old, target, pivot[0], pivot[1], angle);
+          ASSERT_EQ(screen, expected)
+              << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
+          // The same from the old bitmap onto a screen holding anything.
+          Bitmap fromOld = PatternBitmap(W, H, 3);
+          PivotCopy(fromOld, old, target, pivot[0], pivot[1], angle);
+          ASSERT_EQ(fromOld, expected)
+              << "from old " << W << "x" << H << " pivot " << pivot[0] << "," << pivot[1] << " k " << k;
+        }
       }
     }
   }
