@@ -204,7 +204,7 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
   const __m256d dyS = _mm256_set1_pd(row.dyS), dyC = _mm256_set1_pd(row.dyC);
   const __m256d four = _mm256_set1_pd(4.0);
   const __m128i cx = _mm_set1_epi32(row.CX), cy = _mm_set1_epi32(row.CY);
-  const __m128i strideV = _mm_set1_epi32(stride), three = _mm_set1_epi32(3);
+  const __m128i strideV = _mm_set1_epi32(stride);
   const double first = double(from - row.CX);
   __m256d dx = _mm256_setr_pd(first, first + 1, first + 2, first + 3);
   int x = from;
@@ -213,7 +213,7 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
   // bytes run into pixels x + 8 to x + 10, which this loop or the ones below write afterwards.
   const __m256d eight = _mm256_set1_pd(8.0);
   const __m256i cx8 = _mm256_set1_epi32(row.CX), cy8 = _mm256_set1_epi32(row.CY);
-  const __m256i stride8 = _mm256_set1_epi32(stride), three8 = _mm256_set1_epi32(3);
+  const __m256i stride8 = _mm256_set1_epi32(stride);
   const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
                                         0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
@@ -227,8 +227,9 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
         _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)),
                           _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dxHigh, s), dyC))),
         cy8);
+    // sx * 3 as two additions: a 32-bit multiply costs several times an addition.
     const __m256i offset =
-        _mm256_add_epi32(_mm256_mullo_epi32(sy, stride8), _mm256_mullo_epi32(sx, three8));
+        _mm256_add_epi32(_mm256_mullo_epi32(sy, stride8), _mm256_add_epi32(_mm256_add_epi32(sx, sx), sx));
     const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), offset, 1);
     const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), closeUp);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * std::size_t(x)), packed);
@@ -237,7 +238,7 @@ __attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::
   for (; x + 4 <= to; x += 4) {
     const __m128i sx = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)), cx);
     const __m128i sy = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)), cy);
-    const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(sy, strideV), _mm_mullo_epi32(sx, three));
+    const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(sy, strideV), _mm_add_epi32(_mm_add_epi32(sx, sx), sx));
     std::uint8_t* to4 = out + 3 * std::size_t(x);
     std::memcpy(to4, pixels + unsigned(_mm_cvtsi128_si32(offset)), 4);
     std::memcpy(to4 + 3, pixels + unsigned(_mm_extract_epi32(offset, 1)), 4);
