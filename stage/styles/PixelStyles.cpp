@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "raster/SpareVectors.h"
 #include "stage/styles/PixelKernels.h"
 
 namespace morvale {
@@ -63,7 +64,8 @@ void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
     }
     return;
   }
-  std::vector<PivotRow> rows;
+  ScratchVector<PivotRow> rowStorage;  // the last frame's storage: no allocation a frame
+  std::vector<PivotRow>& rows = *rowStorage;
   rows.reserve(std::size_t(bottom - top));
   for (int y = top; y < bottom; ++y) {
     const double dy = y - CY;
