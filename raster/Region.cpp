@@ -10,16 +10,16 @@
 namespace morvale {
 
 Region::Region(const Region& other)
-    : bands_(TakeSpare<RegionBand>()),
-      spans_(TakeSpare<RegionSpan>()) {
+    : bands_(SpareVectors<RegionBand>::OfThisThread().Take()),
+      spans_(SpareVectors<RegionSpan>::OfThisThread().Take()) {
   bands_.assign(other.bands_.begin(), other.bands_.end());
   spans_.assign(other.spans_.begin(), other.spans_.end());
 }
 
 Region& Region::operator=(Region&& other) noexcept {
   if (this != &other) {
-    GiveSpare(bands_);
-    GiveSpare(spans_);
+    SpareVectors<RegionBand>::OfThisThread().Give(bands_);
+    SpareVectors<RegionSpan>::OfThisThread().Give(spans_);
     bands_ = std::move(other.bands_);
     spans_ = std::move(other.spans_);
   }
@@ -27,8 +27,8 @@ Region& Region::operator=(Region&& other) noexcept {
 }
 
 Region::~Region() {
-  GiveSpare(bands_);
-  GiveSpare(spans_);
+  SpareVectors<RegionBand>::OfThisThread().Give(bands_);
+  SpareVectors<RegionSpan>::OfThisThread().Give(spans_);
 }
 
 // Appends bands top to bottom and merges a band into the one above it when they touch and
@@ -54,8 +54,8 @@ class RegionBuilder {
     AddBand(top, bottom, spans.data(), spans.size());
   }
   RegionBuilder() {
-    region_.bands_ = TakeSpare<RegionBand>();
-    region_.spans_ = TakeSpare<RegionSpan>();
+    region_.bands_ = SpareVectors<RegionBand>::OfThisThread().Take();
+    region_.spans_ = SpareVectors<RegionSpan>::OfThisThread().Take();
   }
   Region Take() { return std::move(region_); }
 

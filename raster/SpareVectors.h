@@ -16,13 +16,9 @@ namespace morvale {
 template <class T>
 class SpareVectors {
  public:
-  // This thread's; null once they have ended with the thread, for a region ended after them
-  // (one held by another thread-local or a static object).
-  static SpareVectors* OfThisThread() {
-    thread_local bool ended = false;  // trivially destroyed: readable to the thread's very end
-    if (ended) return nullptr;
-    thread_local Owned owned{&ended, {}};
-    return &owned.spare;
+  static SpareVectors& OfThisThread() {
+    thread_local SpareVectors spare;
+    return spare;
   }
 
   // An empty vector, with the capacity of one given back earlier where there is one.
@@ -54,38 +50,18 @@ class SpareVectors {
   }
 
  private:
-  struct Owned {
-    bool* ended;
-    SpareVectors spare;
-    ~Owned() { *ended = true; }
-  };
-
   static constexpr std::size_t kKept = 6;
   static constexpr std::size_t kMaxKeptBytes = std::size_t(4) << 20;
   std::vector<std::vector<T>> spare_;
 };
-
-// An empty vector with the storage of one given back earlier on this thread, where there is one.
-template <class T>
-std::vector<T> TakeSpare() {
-  SpareVectors<T>* spare = SpareVectors<T>::OfThisThread();
-  return spare ? spare->Take() : std::vector<T>();
-}
-
-// Keeps v's storage for the next TakeSpare on this thread (or frees it); v is left empty.
-template <class T>
-void GiveSpare(std::vector<T>& v) noexcept {
-  if (SpareVectors<T>* spare = SpareVectors<T>::OfThisThread()) spare->Give(v);
-  else v = std::vector<T>();
-}
 
 // A working vector for the length of a scope, its storage taken from and given back to the
 // thread's spare vectors.
 template <class T>
 class ScratchVector {
  public:
-  ScratchVector() : v_(TakeSpare<T>()) {}
-  ~ScratchVector() { GiveSpare(v_); }
+  ScratchVector() : v_(SpareVectors<T>::OfThisThread().Take()) {}
+  ~ScratchVector() { SpareVectors<T>::OfThisThread().Give(v_); }
   ScratchVector(const ScratchVector&) = delete;
   ScratchVector& operator=(const ScratchVector&) = delete;
 

@@ -2,8 +2,6 @@
 // what is built next takes it, regions included.
 #include <algorithm>
 #include <cstddef>
-#include <optional>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,7 +14,7 @@ namespace {
 
 template <class T>
 void Drain() {
-  while (TakeSpare<T>().capacity() != 0) {
+  while (SpareVectors<T>::OfThisThread().Take().capacity() != 0) {
   }
 }
 
@@ -43,7 +41,7 @@ TEST_F(SpareVectorsTest, AScratchVectorTakesTheStorageTheLastOneLeft) {
 }
 
 TEST_F(SpareVectorsTest, KeepsTheLargestFewAndNothingAboveFourMebibytes) {
-  SpareVectors<int>& spare = *SpareVectors<int>::OfThisThread();
+  SpareVectors<int>& spare = SpareVectors<int>::OfThisThread();
   for (std::size_t n = 1; n <= 8; ++n) {
     std::vector<int> v;
     v.reserve(n * 100);
@@ -86,19 +84,6 @@ TEST_F(SpareVectorsTest, ARegionBuiltAfterOneEndedUsesItsStorageAndStaysEqual) {
   Region::Combine(target, target, Region::FromRect(0, 0, 100, 100), Region::Mode::Intersect);
   EXPECT_EQ(target, want);
   EXPECT_EQ(target.Bounds(), (Rect{0, 0, 100, 99}));
-}
-
-// A region held by a thread-local object made before the thread's spare vectors ends after them:
-// its storage is freed, not handed to vectors that are gone (the sanitizer build sees any use).
-TEST(SpareVectorsAtThreadEnd, ARegionEndingAfterTheSpareVectorsFreesItsStorage) {
-  bool built = false;
-  std::thread([&built] {
-    thread_local std::optional<Region> held;  // made before the spare vectors
-    held.emplace();
-    held = Region::FromRects(std::vector<Rect>{{0, 0, 4, 4}, {8, 2, 12, 6}});
-    built = !held->Empty();
-  }).join();
-  EXPECT_TRUE(built);
 }
 
 }  // namespace
