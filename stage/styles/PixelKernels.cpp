@@ -193,60 +193,95 @@ __attribute__((target("avx2"))) int FadeRowToWordsAvx2(std::uint32_t* out,
 // every source is known to lie inside the target, and a pixel's fourth byte may be written
 // (the next pixel's first) except at `to` - 1.
 #if defined(__x86_64__) || defined(__i386__)
-// The unchecked span eight, then four pixels at a time where the processor has AVX2: the same
-// products and rounding as below, and the byte offsets of the sources worked out in 32-bit lanes
-// (the caller makes sure they fit). Writes whole words for pixels from..to-1; returns the first
-// not done.
-__attribute__((target("avx2"))) int PivotSpanAvx2(std::uint8_t* out, const std::uint8_t* pixels,
-                                                  int stride, const PivotRow& row, int from, int to,
-                                                  bool gather) {
-  const __m256d c = _mm256_set1_pd(row.c), s = _mm256_set1_pd(row.s);
-  const __m256d dyS = _mm256_set1_pd(row.dyS), dyC = _mm256_set1_pd(row.dyC);
-  const __m256d four = _mm256_set1_pd(4.0);
-  const __m128i cx = _mm_set1_epi32(row.CX), cy = _mm_set1_epi32(row.CY);
-  const __m128i strideV = _mm_set1_epi32(stride);
-  const double first = double(from - row.CX);
-  __m256d dx = _mm256_setr_pd(first, first + 1, first + 2, first + 3);
+// The unchecked span eight pixels at a time where the processor has AVX2, from the row's column
+// products: the same products and rounding as below. A product minus (or plus) the row's term is
+// rounded by adding 1.5 * 2^52, whose last place is 1: the sum is the nearest integer, a half going
+// to the even one (1.5 * 2^52 is even), as the processor's conversion rounds, and its low 32 bits
+// hold that integer. The byte offsets of the sources are worked out from the pivot's own place in
+// 64-bit lanes whose low halves are exact (the caller makes sure the offsets fit in 32 bits).
+struct PivotOffsets {
+  const PivotRow& row;
+  __m256d toInteger, dyS, dyC;
+  __m256i stride;
+
+  __attribute__((target("avx2"))) PivotOffsets(const PivotRow& r, int rowStride)
+      : row(r),
+        toInteger(_mm256_set1_pd(6755399441055744.0)),
+        dyS(_mm256_set1_pd(r.dyS)),
+        dyC(_mm256_set1_pd(r.dyC)),
+        stride(_mm256_set1_epi64x(rowStride)) {}
+
+  // Pixels x..x+3, each offset in the low half of a 64-bit lane.
+  __attribute__((target("avx2"))) __m256i Four(int x) const {
+    const __m256i sx = _mm256_castpd_si256(
+        _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(row.columnC + x), dyS), toInteger));
+    const __m256i sy = _mm256_castpd_si256(
+        _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(row.columnS + x), dyC), toInteger));
+    return _mm256_add_epi64(_mm256_mul_epu32(sy, stride), _mm256_add_epi64(_mm256_add_epi64(sx, sx), sx));
+  }
+
+  // Pixels x..x+7, as eight 32-bit offsets in order.
+  __attribute__((target("avx2"))) __m256i Eight(int x) const {
+    // The low halves of both fours, in order [x, x+1, x+4, x+5 | x+2, x+3, x+6, x+7], then closed up.
+    const __m256 lows = _mm256_shuffle_ps(_mm256_castsi256_ps(Four(x)), _mm256_castsi256_ps(Four(x + 4)), 0x88);
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(lows), 0xD8);
+  }
+
+  // The sources of pixels x..x+7 fetched with one gather from `centre` (the pivot's own place),
+  // the three bytes of each word packed within each half and the halves closed up: 24 bytes.
+  __attribute__((target("avx2"))) __m256i Gathered(int x, std::uintptr_t centre) const {
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
+                                          0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(centre), Eight(x), 1);
+    return _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), closeUp);
+  }
+};
+
+// Does the whole span from..to-1 when it has eight pixels or more and the row its column products
+// (false, nothing done, otherwise). Eight pixels at a time, their sources fetched with one gather
+// or with eight loads; the last eight end exactly at `to`, overlapping pixels already done with
+// the same bytes, so a span of any length takes no narrower step and writes nothing past its end.
+__attribute__((target("avx2"))) bool PivotSpanAvx2(std::uint8_t* out, const std::uint8_t* pixels,
+                                                   int stride, const PivotRow& row, int from, int to,
+                                                   bool gather) {
+  if (to - from < 8 || row.columnC == nullptr || row.columnS == nullptr) return false;
+  const PivotOffsets offsetsOf(row, stride);
+  // The pivot's own place: it may lie outside the target (one past a side), so it is an address,
+  // never dereferenced.
+  const std::uintptr_t centre = reinterpret_cast<std::uintptr_t>(pixels) +
+                                std::uintptr_t(std::intptr_t(row.CY) * stride + 3 * std::intptr_t(row.CX));
+  const auto source = [centre](std::int32_t offset) {
+    return reinterpret_cast<const std::uint8_t*>(centre + std::uintptr_t(offset));
+  };
+  alignas(32) std::int32_t offsets[8];
   int x = from;
-  // Eight pixels at a time: their words fetched with one gather, the three bytes of each packed
-  // within each half and the halves closed up, then stored as one 32-byte write whose last 8
-  // bytes run into pixels x + 8 to x + 10, which this loop or the ones below write afterwards.
-  const __m256d eight = _mm256_set1_pd(8.0);
-  const __m256i cx8 = _mm256_set1_epi32(row.CX), cy8 = _mm256_set1_epi32(row.CY);
-  const __m256i stride8 = _mm256_set1_epi32(stride);
-  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,
-                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-  const __m256i closeUp = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-  for (; gather && x + 10 <= to; x += 8) {
-    const __m256d dxHigh = _mm256_add_pd(dx, four);
-    const __m256i sx = _mm256_add_epi32(
-        _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)),
-                          _mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dxHigh, c), dyS))),
-        cx8);
-    const __m256i sy = _mm256_add_epi32(
-        _mm256_setr_m128i(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)),
-                          _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dxHigh, s), dyC))),
-        cy8);
-    // sx * 3 as two additions: a 32-bit multiply costs several times an addition.
-    const __m256i offset =
-        _mm256_add_epi32(_mm256_mullo_epi32(sy, stride8), _mm256_add_epi32(_mm256_add_epi32(sx, sx), sx));
-    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(pixels), offset, 1);
-    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pack), closeUp);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 3 * std::size_t(x)), packed);
-    dx = _mm256_add_pd(dx, eight);
+  // While at least 32 bytes are left, whole writes: a gathered group as one 32-byte write whose
+  // last 8 bytes run into the next pixels, loaded sources as eight overlapping words.
+  for (; x + 11 <= to; x += 8) {
+    std::uint8_t* to8 = out + 3 * std::size_t(x);
+    if (gather) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(to8), offsetsOf.Gathered(x, centre));
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), offsetsOf.Eight(x));
+      for (int i = 0; i < 8; ++i) std::memcpy(to8 + 3 * i, source(offsets[i]), 4);
+    }
   }
-  for (; x + 4 <= to; x += 4) {
-    const __m128i sx = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_sub_pd(_mm256_mul_pd(dx, c), dyS)), cx);
-    const __m128i sy = _mm_add_epi32(_mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(dx, s), dyC)), cy);
-    const __m128i offset = _mm_add_epi32(_mm_mullo_epi32(sy, strideV), _mm_add_epi32(_mm_add_epi32(sx, sx), sx));
-    std::uint8_t* to4 = out + 3 * std::size_t(x);
-    std::memcpy(to4, pixels + unsigned(_mm_cvtsi128_si32(offset)), 4);
-    std::memcpy(to4 + 3, pixels + unsigned(_mm_extract_epi32(offset, 1)), 4);
-    std::memcpy(to4 + 6, pixels + unsigned(_mm_extract_epi32(offset, 2)), 4);
-    std::memcpy(to4 + 9, pixels + unsigned(_mm_extract_epi32(offset, 3)), 4);
-    dx = _mm256_add_pd(dx, four);
+  // The rest (one to ten pixels) as one or two groups written exactly, the last ending at `to`.
+  for (; x < to; x += 8) {
+    x = std::min(x, to - 8);
+    std::uint8_t* to8 = out + 3 * std::size_t(x);
+    if (gather) {
+      const __m256i group = offsetsOf.Gathered(x, centre);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to8), _mm256_castsi256_si128(group));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(to8 + 16), _mm256_extracti128_si256(group, 1));
+    } else {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), offsetsOf.Eight(x));
+      for (int i = 0; i < 7; ++i) std::memcpy(to8 + 3 * i, source(offsets[i]), 4);
+      std::memcpy(to8 + 21, source(offsets[7]), 3);
+    }
   }
-  return x;
+  return true;
 }
 #endif
 
@@ -266,12 +301,13 @@ void PivotSpanOnPath(KernelPath path, bool gather, std::uint8_t* out, const Bitm
       std::memcpy(out + 3 * std::size_t(x), in, 4);
     }
   };
+#if defined(__x86_64__) || defined(__i386__)
+  if (!Checked && path == KernelPath::Avx2 && stride * Ht < (std::size_t(1) << 30) &&
+      PivotSpanAvx2(out, pixels, int(stride), row, from, to, gather))
+    return;
+#endif
   if (!Checked) --to;  // the last pixel is written with three bytes below
   int x = from;
-#if defined(__x86_64__) || defined(__i386__)
-  if (!Checked && path == KernelPath::Avx2 && stride * Ht < (std::size_t(1) << 30))
-    x = PivotSpanAvx2(out, pixels, int(stride), row, x, to, gather);
-#endif
 #if defined(__SSE2__)
   if (path != KernelPath::Scalar) {
   // Two pixels at a time: the same products and the same rounding (the processor's, half to
@@ -362,12 +398,18 @@ namespace {
 
 // Microseconds of the fastest of a few pivots of a small picture's rows, fetching one way.
 double PivotMicroseconds(const Bitmap& picture, std::vector<std::uint8_t>& row, bool gather) {
+  // A quarter turn's worth of slant: sources from many rows, as at the middle of a pivot.
+  const double c = std::cos(0.6), s = std::sin(0.6);
+  std::vector<double> columnC(512), columnS(512);
+  for (int x = 0; x < 512; ++x) {
+    columnC[std::size_t(x)] = double(x - 256) * c;
+    columnS[std::size_t(x)] = double(x - 256) * s;
+  }
   double best = 1e300;
   for (int round = 0; round < 5; ++round) {
     const auto start = std::chrono::steady_clock::now();
     for (int y = 0; y < 48; ++y) {
-      // A quarter turn's worth of slant: sources from many rows, as at the middle of a pivot.
-      PivotRow pivot{std::cos(0.6), std::sin(0.6), 0, 0, 256, 256};
+      PivotRow pivot{c, s, 0, 0, 256, 256, 0, 0, columnC.data(), columnS.data()};
       pivot.dyS = double(y - 24) * pivot.s;
       pivot.dyC = double(y - 24) * pivot.c;
       PivotSpanOnPath<false>(KernelPath::Avx2, gather, row.data(), picture, pivot, 96, 416);

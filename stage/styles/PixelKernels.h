@@ -49,6 +49,10 @@ struct PivotRow {
   double c, s, dyS, dyC;  // cosine, sine, dy * sine, dy * cosine
   int CX, CY;
   int from = 0, to = 0;  // the screen pixels whose source may lie inside the target
+  // Where given, (x - CX) * c and (x - CX) * s for every x of the row (the same products as
+  // below), worked out once for all the rows of a frame.
+  const double* columnC = nullptr;
+  const double* columnS = nullptr;
 
   int SourceX(int x) const { return RoundHalfEven(double(x - CX) * c - dyS) + CX; }
   int SourceY(int x) const { return RoundHalfEven(double(x - CX) * s + dyC) + CY; }

@@ -67,9 +67,17 @@ void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
   ScratchVector<PivotRow> rowStorage;  // the last frame's storage: no allocation a frame
   std::vector<PivotRow>& rows = *rowStorage;
   rows.reserve(std::size_t(bottom - top));
+  // The column products, shared by every row.
+  ScratchVector<double> columnStorage;
+  std::vector<double>& columns = *columnStorage;
+  columns.resize(2 * std::size_t(width));
+  for (int x = 0; x < width; ++x) {
+    columns[std::size_t(x)] = double(x - CX) * c;
+    columns[std::size_t(width + x)] = double(x - CX) * s;
+  }
   for (int y = top; y < bottom; ++y) {
     const double dy = y - CY;
-    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width};
+    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width, columns.data(), columns.data() + width};
     row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
     row.to = FirstWhere(row.from, width,
                         [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
