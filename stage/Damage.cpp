@@ -10,10 +10,11 @@ bool Inside(const Rect& inner, const Rect& outer) { return Union(inner, outer) =
 
 }  // namespace
 
-Damage::Damage(Region exact) {
+Damage::Damage(Region exact, bool holdsTarget) {
   if (exact.Empty()) return;
   bounds_ = exact.Bounds();
   exact_ = std::move(exact);
+  holdsTarget_ = holdsTarget;
 }
 
 bool Damage::Covers(int x, int y) const {
@@ -24,7 +25,7 @@ bool Damage::Covers(int x, int y) const {
 void Damage::Add(const Rect& r) {
   if (r.IsEmpty()) return;
   bounds_ = Union(bounds_, r);
-  exact_.reset();
+  Widen();
 }
 
 void Damage::Add(const Damage& other) {
@@ -38,6 +39,7 @@ void Damage::Add(const Damage& other) {
   } else {
     Region::Combine(*exact_, Tight(), other.Tight(), Region::Mode::Union);
     bounds_ = Union(bounds_, other.bounds_);
+    holdsTarget_ = holdsTarget_ && other.holdsTarget_;
   }
 }
 

@@ -104,7 +104,8 @@ void CopyThrough(Bitmap& screen, const Region& clip, const Bitmap& from) {
 std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
                                         const Bitmap& target, const Damage& last,
                                         const Region* coming) {
-  const Region* lastRegion = last.Exact();
+  // (An exact damage without the new picture in it, a pivot's, counts as its rectangle here.)
+  const Region* lastRegion = last.HoldsTarget() ? last.Exact() : nullptr;
   if (!lastRegion) {
     if (!coming) {
       CopyRect(screen, last.Bounds(), oldBitmap, last.Bounds());
@@ -168,14 +169,17 @@ Damage DamageBeforeFrame(const FrameOptions& options, bool resized, const Bitmap
 }
 
 // Where the screen differs from the old bitmap after the frame: what the rules wrote, or
-// exactly a region style's region; all of it after handlers, whose drawing is not known.
+// exactly the region a region style drew or a pixel style took from the target; all of it after
+// handlers, whose drawing is not known.
 Damage DamageAfterFrame(ScreenWork work, const FrameOptions& options, const FrameState& frame,
                         std::optional<Region> drawnRegion) {
   const Bitmap& screen = frame.screen;
   if (options.beforeNewFrame || options.customDraw || work == ScreenWork::RestoreAll)
     return Damage(screen.Bounds());
   const Rect written = Intersect(frame.written, screen.Bounds());
-  if (drawnRegion && !written.IsEmpty()) return Damage(std::move(*drawnRegion));
+  // A region style's region holds the new picture; a pixel style's pixels only differ.
+  if (drawnRegion && !written.IsEmpty())
+    return Damage(std::move(*drawnRegion), work == ScreenWork::RegionOnly);
   return Damage(written);
 }
 
@@ -211,11 +215,12 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
   FrameState frame{.screen = screen, .target = target, .old = oldBitmap, .D = {}, .S = {},
                    .region = {}, .progress = progress, .invalidate = options.invalidate,
                    .base = work == ScreenWork::RuleWritesAll ? &oldBitmap : &screen,
-                   .written = {}};
+                   .written = {},
+                   .screenDiffersFromOld = work == ScreenWork::RuleWritesAll ? &last : nullptr};
   SetFrameQuantities(frame, target.Width(), target.Height(), progress, step);
 
   result.drawn = true;
-  std::optional<Region> drawnRegion;  // what a region style drew, kept for the next frame
+  std::optional<Region> drawnRegion;  // what a region or pixel style drew, kept for the next frame
   std::optional<Region> changedExactly;  // what a region style's redraw changed, where known
   // An empty client area has nothing to draw, and its lengths would be meaningless.
   if (!target.Empty()) {
@@ -232,6 +237,9 @@ RenderedFrame RenderTransitionFrame(int style, int progress, int step, const Bit
       if (screenDamage && coming) drawnRegion = std::move(frame.region);
     } else {
       CompleteFrame(frame, entry->family);
+      // A pixel rule that named what it took from the target leaves the old image elsewhere.
+      if (work == ScreenWork::RuleWritesAll && screenDamage && frame.region && frame.progress != 100)
+        drawnRegion = std::move(frame.region);
     }
   }
   frame.region.reset();

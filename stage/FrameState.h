@@ -6,6 +6,7 @@
 #include "raster/Bitmap.h"
 #include "raster/Raster.h"
 #include "raster/Region.h"
+#include "stage/Damage.h"
 
 namespace morvale {
 
@@ -29,6 +30,10 @@ struct FrameState {
   // left the screen as the last frame left it.
   const Bitmap* base = nullptr;  // null: the screen
   Rect written;          // what the rules wrote on the screen so far (a bounding rectangle)
+  // With base the old bitmap: where the screen may differ from it before the rule (null:
+  // anywhere). A rule may put the old image back only there. A pixel rule that names the pixels
+  // it took from the target in `region` has the screen differ from the old image only there.
+  const Damage* screenDiffersFromOld = nullptr;
 
   const Bitmap& Base() const { return base ? *base : screen; }
 

@@ -30,23 +30,26 @@ bool SameSize(const Bitmap& a, const Bitmap& b) {
 }  // namespace
 
 std::optional<std::string> FindScreenFault(const Bitmap& screen, const Bitmap& old,
-                                           const Bitmap& target, const Damage& differs) {
+                                           const Bitmap& target, const Damage& differs,
+                                           const char* name) {
   const int width = screen.Width(), height = screen.Height();
   if (!SameSize(screen, old)) return std::nullopt;
-  const Region* exact = SameSize(screen, target) ? differs.Exact() : nullptr;
+  const Region* exact = differs.Exact();
+  const bool holdsTarget = differs.HoldsTarget() && SameSize(screen, target);
   const Rect bounds = Intersect(differs.Bounds(), screen.Bounds());
   for (int y = 0; y < height; ++y) {
     const bool rowInside = y >= bounds.top && y < bounds.bottom;
     const int left = rowInside ? bounds.left : width, right = rowInside ? bounds.right : width;
     for (const auto& [from, to] : {std::pair{0, left}, std::pair{right, width}}) {
       if (const int x = FirstDifference(screen, old, y, from, to); x < to)
-        return Describe("the screen", x, y, "old picture's");
+        return Describe(name, x, y, "old picture's");
     }
     if (!exact) continue;
     for (int x = left; x < right; ++x) {
       const bool inside = exact->Contains(x, y);
+      if (inside && !holdsTarget) continue;
       if (!SamePixel(screen, inside ? target : old, x, y))
-        return Describe("the screen", x, y, inside ? "target picture's" : "old picture's");
+        return Describe(name, x, y, inside ? "target picture's" : "old picture's");
     }
   }
   return std::nullopt;

@@ -10,11 +10,12 @@
 
 namespace morvale {
 
-// The screen holds the old picture outside `differs`, and the target inside it where it is exact.
-// The first pixel that breaks it, described; nothing when the screen holds what it should (or
-// the bitmaps differ in size, when nothing is claimed).
+// The screen holds the old picture outside `differs`, and the target inside it where it says so.
+// The first pixel that breaks it, described (the bitmap called `name`); nothing when the screen
+// holds what it should (or the bitmaps differ in size, when nothing is claimed).
 std::optional<std::string> FindScreenFault(const Bitmap& screen, const Bitmap& old,
-                                           const Bitmap& target, const Damage& differs);
+                                           const Bitmap& target, const Damage& differs,
+                                           const char* name = "the screen");
 
 // The buffer holds the screen outside `bufferLags` and `windowUnpainted`; nothing is claimed for
 // bitmaps of different sizes.

@@ -234,8 +234,12 @@ class TCustomSlideStage {
   //                 style writes its frames directly
   //
   // ScreenDiffersFromOld_: where ScreenBitmap may differ from OldBitmap. Exact after a region
-  //   style's frame, when ScreenBitmap holds TargetBitmap inside it. The frame renderer restores
-  //   only this from OldBitmap and leaves here what the frame changed.
+  //   style's frame, when ScreenBitmap holds TargetBitmap inside it, and after a pivot's, the
+  //   pixels of its turned picture. The frame renderer restores only this from OldBitmap and
+  //   leaves here what the frame changed.
+  // BufferDiffersFromOld_: the same for BufferBitmap. When the two bitmaps trade places after a
+  //   frame that changed the whole screen, so do the two damages: the next frame restores only
+  //   what the one before the last changed.
   // ScreenLagsDisplay_: the last frame went to the display only, so ScreenBitmap holds an earlier
   //   one; what it takes to render that frame into it when the screen is wanted (a paint, the
   //   next frame or run, an owner's look). BufferBitmap then lags everywhere.
@@ -249,8 +253,9 @@ class TCustomSlideStage {
   //   asked for, so a frame is copied at most once. Exact when only exact paints are behind.
   //
   // In debug builds CheckStageInvariants checks after every frame and paint that ScreenBitmap
-  // holds OldBitmap outside ScreenDiffersFromOld_ (TargetBitmap inside it where exact), and
-  // BufferBitmap ScreenBitmap outside BufferLagsScreen_ and WindowUnpainted_.
+  // holds OldBitmap outside ScreenDiffersFromOld_ (TargetBitmap inside it where it says so),
+  // BufferBitmap OldBitmap outside BufferDiffersFromOld_, and BufferBitmap ScreenBitmap outside
+  // BufferLagsScreen_ and WindowUnpainted_.
   //
   // Shared so that a frame in progress keeps them when a handler of that frame stops the run.
   // Kept after a run, for the next one to reuse.
@@ -267,6 +272,7 @@ class TCustomSlideStage {
   mutable std::optional<DisplayedFrame> ScreenLagsDisplay_;
   Damage WindowUnpainted_;
   mutable Damage BufferLagsScreen_;
+  mutable Damage BufferDiffersFromOld_;
 
   bool Stopping_ = false;
   bool Destroying_ = false;

@@ -37,6 +37,15 @@ void TCustomSlideStage::CatchUpBuffer() const {
   BringScreenUpToDate();
   if (BufferLagsScreen_.Empty()) return;
   const Rect area = BufferLagsScreen_.Bounds();
+  // Taking over all of the screen, the buffer differs from the old picture where the screen
+  // does; taking over part, somewhere in the bounds of where either did.
+  if (!BufferLagsScreen_.IsExact() && area == BufferBitmap_.Bounds() &&
+      BufferBitmap_.Width() == ScreenBitmap_.Width() && BufferBitmap_.Height() == ScreenBitmap_.Height()) {
+    BufferDiffersFromOld_ = ScreenDiffersFromOld_;
+  } else {
+    BufferDiffersFromOld_.Add(ScreenDiffersFromOld_);
+    BufferDiffersFromOld_.Widen();
+  }
   if (const Region* exact = BufferLagsScreen_.Exact()) BufferBitmap_.ClipTo(*exact);
   CopyRect(BufferBitmap_, area, ScreenBitmap_, area);
   BufferBitmap_.RemoveClip();
@@ -46,16 +55,16 @@ void TCustomSlideStage::CatchUpBuffer() const {
 void TCustomSlideStage::BeforeScreenChanges() {
   BringScreenUpToDate();
   // The whole screen is on show and the buffer lags behind it all: the screen's bitmap becomes
-  // the buffer, and the frame about to be rendered starts from the buffer's old bitmap, all of
-  // which differs from the old picture. Otherwise, and when a region frame's screen is worth
-  // keeping for the next frame to build on, the buffer catches up with a copy (of just the
-  // pixels the last frame changed, where they are known).
+  // the buffer, and the frame about to be rendered starts from the buffer's old bitmap, with
+  // what the buffer was known to differ from the old picture by. Otherwise, and when a region
+  // frame's screen is worth keeping for the next frame to build on, the buffer catches up with a
+  // copy (of just the pixels the last frame changed, where they are known).
   if (BufferLagsScreen_.Bounds() == ScreenBitmap_.Bounds() && !BufferLagsScreen_.IsExact() &&
-      !ScreenDiffersFromOld_.IsExact() && BufferBitmap_.Width() == ScreenBitmap_.Width() &&
+      !ScreenDiffersFromOld_.HoldsTarget() && BufferBitmap_.Width() == ScreenBitmap_.Width() &&
       BufferBitmap_.Height() == ScreenBitmap_.Height()) {
     std::swap(BufferBitmap_, ScreenBitmap_);
     BufferLagsScreen_.Clear();
-    ScreenDiffersFromOld_ = Damage(ScreenBitmap_.Bounds());
+    std::swap(ScreenDiffersFromOld_, BufferDiffersFromOld_);
     return;
   }
   CatchUpBuffer();
@@ -74,8 +83,12 @@ void TCustomSlideStage::PrepareTransition() {
     Draw(ScreenBitmap_, 0, 0, *old);
   }
   OldBitmap_ = std::move(old);
-  // The screen holds the last frame shown, not the old picture of this run.
+  // The screen holds the last frame shown, not the old picture of this run; the buffer of the
+  // same size is the old picture.
   ScreenDiffersFromOld_ = Damage(ScreenBitmap_.Bounds());
+  BufferDiffersFromOld_ = BufferBitmap_.Width() == width && BufferBitmap_.Height() == height
+                              ? Damage{}
+                              : Damage(BufferBitmap_.Bounds());
 
   auto target = Reuse(TargetBitmap_, width, height);
   if (auto placed = ComposeTarget(*target, Composition(), text_)) PictureRect_ = *placed;
@@ -187,6 +200,7 @@ bool TCustomSlideStage::DrawFrameOnDisplay(const std::shared_ptr<Bitmap>& old,
   ScreenLagsDisplay_ = DisplayedFrame{Style_, Progress_, Step_, old, target};
   BufferLagsScreen_ = Damage(old->Bounds());
   ScreenDiffersFromOld_ = Damage(old->Bounds());
+  BufferDiffersFromOld_ = Damage(old->Bounds());
   if (BufferBitmap_.Width() != old->Width() || BufferBitmap_.Height() != old->Height())
     BufferBitmap_.SetSize(old->Width(), old->Height());
   window_.ShowDisplayPixels(old->Bounds());
@@ -230,6 +244,7 @@ void TCustomSlideStage::Paint(const Rect& r) {
   }
   CatchUpBuffer();
   BufferBitmap_.SetSize(width, height);
+  BufferDiffersFromOld_ = Damage(BufferBitmap_.Bounds());
   if (ScreenBitmap_.Empty()) {
     Fill(BufferBitmap_, BufferBitmap_.Bounds(), Color_);
   } else {
@@ -251,6 +266,8 @@ void TCustomSlideStage::CheckStageInvariants(const char* after) const {
     std::optional<std::string> fault;
     if (OldBitmap_ && TargetBitmap_)
       fault = FindScreenFault(ScreenBitmap_, *OldBitmap_, *TargetBitmap_, ScreenDiffersFromOld_);
+    if (!fault && OldBitmap_ && TargetBitmap_)
+      fault = FindScreenFault(BufferBitmap_, *OldBitmap_, *TargetBitmap_, BufferDiffersFromOld_, "the buffer");
     if (!fault) fault = FindBufferFault(BufferBitmap_, ScreenBitmap_, BufferLagsScreen_, WindowUnpainted_);
     if (!fault) return;
     std::fprintf(stderr, "stage: after %s of style %d at %d, %s\n", after, int(Style_), Progress_,

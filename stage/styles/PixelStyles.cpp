@@ -7,7 +7,10 @@
 #include <numbers>
 #include <vector>
 
+#include "raster/Raster.h"
+#include "raster/Region.h"
 #include "raster/SpareVectors.h"
+#include "stage/Damage.h"
 #include "stage/styles/PixelKernels.h"
 
 namespace morvale {
@@ -43,26 +46,31 @@ void CopyFromBase(Bitmap& out, int outTop, const Bitmap& base, int y, int from, 
 
 // Frame rows top..bottom-1 of the pivot by (s, c) around (CX, CY), `width` pixels each, into out,
 // whose row 0 holds frame row outTop. base may be out itself only when outTop is 0.
-void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target, int CX, int CY,
-               double s, double c, int top, int bottom, int width) {
+// Where runs is given, the pixels taken from the target go into it, a rectangle a row; false
+// (nothing done) when they are not known in runs (a turn outside the first quarter).
+bool PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target, int CX, int CY,
+               double s, double c, int top, int bottom, int width,
+               std::vector<Rect>* runs = nullptr) {
   const int Wt = target.Width(), Ht = target.Height();
   // No turn at all (the last frame of a run): every pixel comes from its own place.
   if (s == 0 && c == 1) {
     for (int y = top; y < bottom; ++y)
       std::memcpy(out.Row(y - outTop), target.Row(y), 3 * std::size_t(width));
-    return;
+    if (runs && top < bottom) runs->push_back(Rect{0, top, width, bottom});
+    return true;
   }
   // With both sine and cosine not negative, sx and sy never fall as x grows (rounding keeps the
   // order of the products), so the pixels with a source inside the target form one run of the
   // row, found by bisection. Other angles take the whole row, each pixel checked.
   if (s < 0 || c < 0) {
+    if (runs) return false;
     for (int y = top; y < bottom; ++y) {
       const double dy = y - CY;
       CopyFromBase(out, outTop, base, y, 0, width);
       PivotSpanChecked(out.Row(y - outTop), target, PivotRow{c, s, dy * s, dy * c, CX, CY, 0, width},
                       0, width);
     }
-    return;
+    return true;
   }
   ScratchVector<PivotRow> rowStorage;  // the last frame's storage: no allocation a frame
   std::vector<PivotRow>& rows = *rowStorage;
@@ -83,6 +91,7 @@ void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
                         [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
     CopyFromBase(out, outTop, base, y, 0, row.from);
     CopyFromBase(out, outTop, base, y, std::max(row.to, row.from), width);
+    if (runs && row.from < row.to) runs->push_back(Rect{row.from, y, row.to, y + 1});
     rows.push_back(row);
   }
   // In tiles: the reads of one tile fall in a small turned square of the target, whose pages
@@ -99,6 +108,7 @@ void PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
       }
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -157,6 +167,16 @@ void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angl
   PivotCopy(screen, screen, target, CX, CY, angle);
 }
 
+bool PivotTurnedPixels(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle,
+                       std::vector<Rect>& runs) {
+  runs.clear();
+  const int width = std::min(screen.Width(), target.Width());
+  const int height = std::min(screen.Height(), target.Height());
+  if (width <= 0 || height <= 0) return true;
+  return PivotRows(screen, 0, screen, target, CX, CY, std::sin(angle), std::cos(angle), 0, height,
+                   width, &runs);
+}
+
 void FadeRule(FrameState& frame, const StyleParams&) {
   FadeBlend(frame.screen, frame.Base(), frame.target, frame.P);
 }
@@ -183,7 +203,33 @@ Pivot PivotOf(const StyleParams& params, int width, int height, int P) {
 
 void PivotRule(FrameState& frame, const StyleParams& params) {
   const Pivot pivot = PivotOf(params, frame.W, frame.H, frame.P);
-  PivotCopy(frame.screen, frame.Base(), frame.target, pivot.CX, pivot.CY, pivot.angle);
+  Bitmap& screen = frame.screen;
+  const Bitmap& old = frame.old;
+  // On a screen that still holds an earlier frame, the old picture goes back only where the
+  // screen may differ from it and the turned picture does not come: between two frames of a run
+  // a thin wedge, instead of all the screen the picture does not cover.
+  if (frame.screenDiffersFromOld && frame.base == &old && &old != &screen &&
+      old.Width() == screen.Width() && old.Height() == screen.Height()) {
+    ScratchVector<Rect> runs;
+    if (PivotTurnedPixels(screen, frame.target, pivot.CX, pivot.CY, pivot.angle, *runs)) {
+      Region turned = Region::FromRects(*runs);
+      const Damage& differs = *frame.screenDiffersFromOld;
+      Region restore = Region::FromRect(Intersect(differs.Bounds(), screen.Bounds()));
+      if (const Region* exact = differs.Exact()) Region::Combine(restore, restore, *exact, Region::Mode::Intersect);
+      Region both;
+      Region::Combine(both, restore, turned, Region::Mode::Intersect);
+      Region::Combine(restore, restore, both, Region::Mode::Xor);  // restore minus turned
+      if (!restore.Empty()) {
+        const Rect area = restore.Bounds();
+        screen.ClipTo(restore);
+        CopyRect(screen, area, old, area);
+        screen.RemoveClip();
+      }
+      frame.region = std::move(turned);
+      return;
+    }
+  }
+  PivotCopy(screen, frame.Base(), frame.target, pivot.CX, pivot.CY, pivot.angle);
 }
 
 void PivotOnDisplayRule(const XrgbPixels& display, const Bitmap& old, const Bitmap& target, int P,

@@ -1,6 +1,9 @@
 #pragma once
 // Styles that work on the pixels of the screen bitmap themselves: the fade and the pivots.
+#include <vector>
+
 #include "raster/Bitmap.h"
+#include "raster/Geometry.h"
 #include "raster/PixelFormat.h"
 #include "stage/StyleCatalogue.h"
 
@@ -24,6 +27,12 @@ void PivotCopy(Bitmap& screen, const Bitmap& target, int CX, int CY, double angl
 // screen itself), for the pixels inside all three.
 void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX, int CY,
                double angle);
+
+// The turn on a screen that may hold anything: writes only the pixels whose source lies inside
+// the target and gives them in runs (rectangles, a row or more each, top to bottom). False, with
+// nothing written, for a turn outside the first quarter (a negative sine or cosine).
+bool PivotTurnedPixels(Bitmap& screen, const Bitmap& target, int CX, int CY, double angle,
+                       std::vector<Rect>& runs);
 
 // The same turn written as display words, for the pixels inside all three, with the pixels whose
 // source lies outside the target taken from base.

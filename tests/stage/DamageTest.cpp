@@ -124,5 +124,62 @@ TEST(Damage, EachOperationCoversWhatItShould) {
   }
 }
 
+// Only an exact damage made of region frames' regions says the bitmap holds the new picture in
+// it: a pivot's turned pixels, and anything widened, only differ.
+TEST(Damage, SaysWhetherItHoldsTheNewPicture) {
+  const auto turned = [] { return Damage(Region::FromRect(5, 0, 9, 4), false); };
+  struct Case {
+    const char* what;
+    std::function<Damage()> make;
+    bool exact, holdsTarget;
+  };
+  const Case cases[] = {
+      {"a region frame's region", [] { return Exact({1, 1, 3, 3}); }, true, true},
+      {"two of them", TwoSquares, true, true},
+      {"a pivot's turned pixels", turned, true, false},
+      {"a region frame's region with turned pixels added",
+       [&] {
+         Damage d = TwoSquares();
+         d.Add(turned());
+         return d;
+       },
+       true, false},
+      {"turned pixels with a region frame's region added",
+       [&] {
+         Damage d = turned();
+         d.Add(TwoSquares());
+         return d;
+       },
+       true, false},
+      {"a region frame's region widened, then made exact again by one added to nothing",
+       [] {
+         Damage d = TwoSquares();
+         d.Widen();
+         d.Clear();
+         d.Add(Exact({0, 0, 2, 2}));
+         return d;
+       },
+       true, true},
+      {"a rectangle", [] { return Damage(Rect{0, 0, 4, 4}); }, false, false},
+      {"a region frame's region with a rectangle added",
+       [] {
+         Damage d = TwoSquares();
+         d.Add(Rect{0, 0, 1, 1});
+         return d;
+       },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Damage damage = c.make();
+    EXPECT_EQ(damage.IsExact(), c.exact);
+    EXPECT_EQ(damage.HoldsTarget(), c.holdsTarget);
+  }
+  // Widened damages of the same bounds are the same, whatever they held before.
+  Damage widened = TwoSquares();
+  widened.Widen();
+  EXPECT_EQ(widened, Damage(TwoSquares().Bounds()));
+}
+
 }  // namespace
 }  // namespace morvale

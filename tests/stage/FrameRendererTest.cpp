@@ -9,6 +9,7 @@
 #include "raster/Raster.h"
 #include "stage/FrameRenderer.h"
 #include "stage/StyleCatalogue.h"
+#include "stage/styles/PixelStyles.h"
 
 namespace morvale {
 namespace {
@@ -86,7 +87,7 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
   Bitmap kept = PatternBitmap(41, 27, 8);  // what the screen held before the run
   Damage differs{kept.Bounds()};
   const int progresses[] = {0, 3, 20, 45, 44, 70, 10, 99, 100, 60, 0, 55};
-  int touchedFrames = 0;
+  int touchedFrames = 0, exactDamages = 0;
   for (std::size_t i = 0; i < std::size(progresses); ++i) {
     const int progress = progresses[i];
     FrameOptions options;
@@ -105,6 +106,7 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
     CopyRect(patched, changed, kept, changed);
     patched.RemoveClip();
     ASSERT_TRUE(patched == kept) << "style " << style << " progress " << progress << " frame " << i;
+    if (differs.IsExact()) ++exactDamages;
     if (i == 6) {
       // The handler's square stays for this frame only; the next frame must clear it.
       continue;
@@ -118,6 +120,12 @@ TEST_P(EveryStyle, RestoringOnlyTheChangedAreaGivesTheSameFrames) {
   // A region style's frames after the first of a run name what they changed.
   if (StyleAt(style).family == StyleFamily::Region) {
     EXPECT_GE(touchedFrames, 2);
+  }
+  // A pivot's frames that show some of the new picture (not the last of a run, nor one after a
+  // handler) name the pixels they took from it, so the next frame puts the old image back only
+  // where they gave it up.
+  if (StyleAt(style).rule == &PivotRule) {
+    EXPECT_GE(exactDamages, 6);
   }
 }
 

@@ -18,26 +18,30 @@ void Put(Bitmap& b, int x, int y, std::uint8_t value) { std::memset(b.Row(y) + 3
 
 TEST(ScreenInvariant, FindsTheFirstPixelThatIsNeitherWhereTheFrameSaysNot) {
   const Bitmap old = SolidBitmap(kW, kH, 0x000000), target = SolidBitmap(kW, kH, 0xFFFFFF);
+  enum Kind { kRectangle, kRegionFrame, kTurned };
   struct Case {
     const char* what;
     Rect bounds;
-    bool withRegion;
+    Kind kind;
     int x, y;              // the pixel the screen holds of the target, or -1 for none
     const char* expected;  // nullptr: no fault
   };
   const Case cases[] = {
-      {"the old picture, nothing changed", {}, false, -1, 0, nullptr},
-      {"a change inside the bounds", {5, 2, 10, 6}, false, 7, 3, nullptr},
-      {"a change outside them", {5, 2, 10, 6}, false, 12, 3, "the screen's pixel 12,3 is not the old picture's"},
-      {"a change on a row the bounds miss", {5, 2, 10, 6}, false, 7, 8, "the screen's pixel 7,8 is not the old picture's"},
-      {"the region's pixel", {5, 2, 10, 6}, true, 6, 3, "the screen's pixel 7,3 is not the target picture's"},
+      {"the old picture, nothing changed", {}, kRectangle, -1, 0, nullptr},
+      {"a change inside the bounds", {5, 2, 10, 6}, kRectangle, 7, 3, nullptr},
+      {"a change outside them", {5, 2, 10, 6}, kRectangle, 12, 3, "the screen's pixel 12,3 is not the old picture's"},
+      {"a change on a row the bounds miss", {5, 2, 10, 6}, kRectangle, 7, 8, "the screen's pixel 7,8 is not the old picture's"},
+      {"the region's pixel", {}, kRegionFrame, 6, 3, "the screen's pixel 7,3 is not the target picture's"},
+      {"turned pixels may hold anything", {}, kTurned, 6, 3, nullptr},
+      {"beside the turned pixels", {}, kTurned, 8, 3, "the screen's pixel 8,3 is not the old picture's"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Bitmap screen = old;
     if (c.x >= 0) Put(screen, c.x, c.y, 0xFF);
     // The region: two pixels, of which the screen holds at most the one at (6, 3).
-    const Damage differs = c.withRegion ? Damage(Region::FromRect(6, 3, 8, 4)) : Damage(c.bounds);
+    const Damage differs = c.kind == kRectangle ? Damage(c.bounds)
+                                                : Damage(Region::FromRect(6, 3, 8, 4), c.kind == kRegionFrame);
     const auto fault = FindScreenFault(screen, old, target, differs);
     if (c.expected) {
       ASSERT_TRUE(fault.has_value());
