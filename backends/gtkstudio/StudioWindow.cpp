@@ -233,8 +233,10 @@ void StudioWindow::SetPictures(const std::vector<studio::PictureRow>& rows) {
   gtk_list_store_clear(store_);
   for (const studio::PictureRow& row : rows) {
     GtkTreeIter it;
+    // The detail in the row's own colour, only fainter: as readable on a selected row's colour
+    // as on the others.
     gtk_list_store_insert_with_values(store_, &it, -1, kThumbnail, placeholder_, kText,
-                                      ("<small>" + Escaped(row.name) + "\n<span foreground='#666'>" + Escaped(row.detail) +
+                                      ("<small>" + Escaped(row.name) + "\n<span fgalpha='65%'>" + Escaped(row.detail) +
                                        "</span></small>")
                                           .c_str(),
                                       -1);
