@@ -170,7 +170,8 @@ class TCustomSlideStage {
 
   void PrepareTransition();
   void CatchUpBuffer() const;
-  void BeforeScreenChanges();
+  // Whether the screen and the buffer traded places.
+  bool BeforeScreenChanges();
   void RenderFrame();
   void InvalidateFrame(const Rect& invalid, Damage changed, bool windowUpToDate, bool handlersDrew);
   void CheckStageInvariants(const char* after) const;

@@ -52,7 +52,7 @@ void TCustomSlideStage::CatchUpBuffer() const {
   BufferLagsScreen_.Clear();
 }
 
-void TCustomSlideStage::BeforeScreenChanges() {
+bool TCustomSlideStage::BeforeScreenChanges() {
   BringScreenUpToDate();
   // The whole screen is on show and the buffer lags behind it all: the screen's bitmap becomes
   // the buffer, and the frame about to be rendered starts from the buffer's old bitmap, with
@@ -65,9 +65,10 @@ void TCustomSlideStage::BeforeScreenChanges() {
     std::swap(BufferBitmap_, ScreenBitmap_);
     BufferLagsScreen_.Clear();
     std::swap(ScreenDiffersFromOld_, BufferDiffersFromOld_);
-    return;
+    return true;
   }
   CatchUpBuffer();
+  return false;
 }
 
 void TCustomSlideStage::PrepareTransition() {
@@ -118,7 +119,9 @@ void TCustomSlideStage::RenderFrame() {
     CheckStageInvariants("a frame on the display");
     return;
   }
-  BeforeScreenChanges();
+  // After a trade the screen held an earlier frame than the window shows, which differs from
+  // the old picture where the buffer does now: the frame changes the window there too.
+  const Rect windowDiffered = BeforeScreenChanges() ? BufferDiffersFromOld_.Bounds() : Rect{};
   // Whether the window shows all the stage asked it to show: then a frame that names the pixels
   // it changed has only those taken over by its paint.
   const bool windowUpToDate = WindowUnpainted_.Empty() && !Painting_;
@@ -127,7 +130,7 @@ void TCustomSlideStage::RenderFrame() {
 
   // The frame's invalidations are held until it is done: only what it changed needs painting.
   Rect invalid;
-  const Rect differedBefore = ScreenDiffersFromOld_.Bounds();
+  const Rect differedBefore = Union(ScreenDiffersFromOld_.Bounds(), windowDiffered);
   FrameOptions options;
   options.invalidate = [&invalid](const Rect& r) { invalid = Union(invalid, r); };
   if (OnBeforeNewFrame)
@@ -143,6 +146,7 @@ void TCustomSlideStage::RenderFrame() {
     // only when the frame is done.
     ScopedFlag inFrame(InFrame_);
     frame = RenderTransitionFrame(Style_, progress, Step_, *old, *target, ScreenBitmap_, options);
+    frame.changed.Add(windowDiffered);
     if (frame.drawn) {
       if (frame.progress != progress) Progress_ = frame.progress;  // the swap ends its run
       if (OnAfterNewFrame) {

@@ -123,6 +123,30 @@ TEST(StagePainting, AWindowMadeSmallerBeforeItsPaintKeepsTheChangedPixelsPath) {
   }
 }
 
+// Pivots about opposite corners in turn, the style changed between the frames of one run: a
+// frame's turned picture lies where neither the frame before it nor the one after turned theirs,
+// and the frame after must still take it off the window.
+TEST(StagePainting, PivotsAboutOtherCornersInOneRunLeaveNothingOfTheFrameBefore) {
+  VirtualEventLoop loop;
+  FakeWindow window(kWidth, kHeight);
+  TSlideStage stage(window, loop);
+  window.Invalidate(Rect{0, 0, kWidth, kHeight});
+  window.Update();
+  stage.SetManual(true);
+  stage.SetPicture(Picture::FromBitmap(PatternBitmap(kWidth, kHeight, 5)));
+  stage.SetStyle(119);  // about the top left corner
+  stage.Execute();
+  struct Frame {
+    int style, progress;
+  };
+  for (const Frame frame : {Frame{119, 20}, Frame{122, 40}, Frame{119, 50}, Frame{122, 60}, Frame{119, 70}}) {
+    stage.SetStyle(TShowStyle(frame.style));
+    stage.SetProgress(frame.progress);
+    window.Update();
+    ASSERT_TRUE(window.Screen() == stage.ScreenBitmap()) << "style " << frame.style << ", progress " << frame.progress;
+  }
+}
+
 // A run by hand of `style` on a window that has had its first expose, for the frames a stage
 // renders but does not fully paint.
 class HandRun : public ::testing::Test {
