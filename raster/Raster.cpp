@@ -137,4 +137,12 @@ void CopyRect(Bitmap& dest, const Rect& d, const Bitmap& src, const Rect& s) {
   });
 }
 
+void CopyThrough(Bitmap& dest, const Region& clip, const Bitmap& src) {
+  if (clip.Empty()) return;
+  const Rect area = Intersect(clip.Bounds(), dest.Bounds());
+  dest.ClipTo(clip);
+  CopyRect(dest, area, src, area);
+  dest.RemoveClip();
+}
+
 }  // namespace morvale

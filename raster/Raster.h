@@ -16,4 +16,8 @@ void Draw(Bitmap& dest, int x, int y, const Bitmap& src);
 // source column lands on, and the copy covers d.right + 1 .. d.left.
 void CopyRect(Bitmap& dest, const Rect& d, const Bitmap& src, const Rect& s);
 
+// Copies the pixels of `clip` from src onto the same places of dest (dest's own clip is
+// replaced for the copy and removed after it).
+void CopyThrough(Bitmap& dest, const Region& clip, const Bitmap& src);
+
 }  // namespace morvale

@@ -74,6 +74,7 @@ bool Keep(bool inA, bool inB, Region::Mode mode) {
     case Region::Mode::Union: return inA || inB;
     case Region::Mode::Intersect: return inA && inB;
     case Region::Mode::Xor: return inA != inB;
+    case Region::Mode::Diff: return inA && !inB;
   }
   return false;
 }

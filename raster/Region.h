@@ -21,7 +21,7 @@ struct RegionBand {
 
 class Region {
  public:
-  enum class Mode { Union, Intersect, Xor };
+  enum class Mode { Union, Intersect, Xor, Diff };  // Diff: a without b
 
   Region() = default;  // empty
   // A region's storage goes to its thread's spare vectors (raster/SpareVectors) when the region

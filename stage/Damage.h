@@ -29,6 +29,9 @@ class Damage {
   bool HoldsTarget() const { return exact_.has_value() && holdsTarget_; }
   // Whether the pixel at x, y may differ.
   bool Covers(int x, int y) const;
+  // The pixels that may differ, as a region (the rectangle's, or the exact one's inside the
+  // bounds).
+  Region Pixels() const { return exact_ ? Tight() : Region::FromRect(bounds_); }
 
   void Clear() { *this = Damage{}; }
   // A rectangle added makes the damage a rectangle: the bounds of both.

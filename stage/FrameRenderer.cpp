@@ -87,15 +87,6 @@ void CompleteFrame(FrameState& frame, StyleFamily family) {
   }
 }
 
-// Copies `from` onto the screen through clip.
-void CopyThrough(Bitmap& screen, const Region& clip, const Bitmap& from) {
-  if (clip.Empty()) return;
-  const Rect area = Intersect(clip.Bounds(), screen.Bounds());
-  screen.ClipTo(clip);
-  CopyRect(screen, area, from, area);
-  screen.RemoveClip();
-}
-
 // A region style's frame on a screen that holds the last frame: copies back from the old bitmap
 // what the last frame changed (`last`) and the coming region (null: none) does not cover, and
 // draws the target through the coming region. Where the last frame's region is exact, the screen
@@ -112,9 +103,8 @@ std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
       return std::nullopt;
     }
     // The last frame's rectangle, but what the coming region covers.
-    Region restore = Region::FromRect(last.Bounds()), covered;
-    Region::Combine(covered, restore, *coming, Region::Mode::Intersect);
-    Region::Combine(restore, restore, covered, Region::Mode::Xor);
+    Region restore;
+    Region::Combine(restore, Region::FromRect(last.Bounds()), *coming, Region::Mode::Diff);
     CopyThrough(screen, restore, oldBitmap);
     CopyThrough(screen, *coming, target);
     return std::nullopt;
@@ -127,8 +117,8 @@ std::optional<Region> RedrawRegionFrame(Bitmap& screen, const Bitmap& oldBitmap,
   // old picture and the coming frame's part takes the target.
   Region changed, restore, added;
   Region::Combine(changed, *lastRegion, *coming, Region::Mode::Xor);
-  Region::Combine(restore, changed, *lastRegion, Region::Mode::Intersect);
-  Region::Combine(added, changed, *coming, Region::Mode::Intersect);
+  Region::Combine(restore, *lastRegion, *coming, Region::Mode::Diff);
+  Region::Combine(added, *coming, *lastRegion, Region::Mode::Diff);
   CopyThrough(screen, restore, oldBitmap);
   CopyThrough(screen, added, target);
   return changed;

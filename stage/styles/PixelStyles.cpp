@@ -44,13 +44,37 @@ void CopyFromBase(Bitmap& out, int outTop, const Bitmap& base, int y, int from, 
               3 * std::size_t(to - from));
 }
 
-// Frame rows top..bottom-1 of the pivot by (s, c) around (CX, CY), `width` pixels each, into out,
-// whose row 0 holds frame row outTop. base may be out itself only when outTop is 0.
-// Where runs is given, the pixels taken from the target go into it, a rectangle a row; false
-// (nothing done) when they are not known in runs (a turn outside the first quarter).
-bool PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target, int CX, int CY,
-               double s, double c, int top, int bottom, int width,
-               std::vector<Rect>* runs = nullptr) {
+// One frame of the pivot: the target turned by `angle` around (CX, CY), `width` pixels a row,
+// with the products of every column with the cosine and the sine worked out once for all its
+// rows and bands.
+struct PivotTurn {
+  PivotTurn(const Bitmap& target, int CX, int CY, double angle, int width)
+      : target(target), CX(CX), CY(CY), s(std::sin(angle)), c(std::cos(angle)), width(width) {
+    // Only the first quarter's rows take them (see PivotRows).
+    if (s < 0 || c < 0) return;
+    columns->resize(2 * std::size_t(width));
+    for (int x = 0; x < width; ++x) {
+      (*columns)[std::size_t(x)] = double(x - CX) * c;
+      (*columns)[std::size_t(width + x)] = double(x - CX) * s;
+    }
+  }
+
+  const Bitmap& target;
+  const int CX, CY;
+  const double s, c;
+  const int width;
+  ScratchVector<double> columns;  // (x - CX) * c for every x, then (x - CX) * s
+};
+
+// Frame rows top..bottom-1 of the turn into out, whose row 0 holds frame row outTop. base may be
+// out itself only when outTop is 0. Where runs is given, the pixels taken from the target go into
+// it, a rectangle a row; false (nothing done) when they are not known in runs (a turn outside the
+// first quarter).
+bool PivotRows(Bitmap& out, int outTop, const Bitmap& base, const PivotTurn& turn, int top,
+               int bottom, std::vector<Rect>* runs = nullptr) {
+  const Bitmap& target = turn.target;
+  const int CX = turn.CX, CY = turn.CY, width = turn.width;
+  const double s = turn.s, c = turn.c;
   const int Wt = target.Width(), Ht = target.Height();
   // No turn at all (the last frame of a run): every pixel comes from its own place.
   if (s == 0 && c == 1) {
@@ -75,17 +99,10 @@ bool PivotRows(Bitmap& out, int outTop, const Bitmap& base, const Bitmap& target
   ScratchVector<PivotRow> rowStorage;  // the last frame's storage: no allocation a frame
   std::vector<PivotRow>& rows = *rowStorage;
   rows.reserve(std::size_t(bottom - top));
-  // The column products, shared by every row.
-  ScratchVector<double> columnStorage;
-  std::vector<double>& columns = *columnStorage;
-  columns.resize(2 * std::size_t(width));
-  for (int x = 0; x < width; ++x) {
-    columns[std::size_t(x)] = double(x - CX) * c;
-    columns[std::size_t(width + x)] = double(x - CX) * s;
-  }
+  const double* columns = (*turn.columns).data();
   for (int y = top; y < bottom; ++y) {
     const double dy = y - CY;
-    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width, columns.data(), columns.data() + width};
+    PivotRow row{c, s, dy * s, dy * c, CX, CY, 0, width, columns, columns + width};
     row.from = FirstWhere(0, width, [&](int x) { return row.SourceX(x) >= 0 && row.SourceY(x) >= 0; });
     row.to = FirstWhere(row.from, width,
                         [&](int x) { return row.SourceX(x) >= Wt || row.SourceY(x) >= Ht; });
@@ -141,7 +158,7 @@ void PivotCopy(Bitmap& screen, const Bitmap& base, const Bitmap& target, int CX,
   const int width = std::min({screen.Width(), base.Width(), target.Width()});
   const int height = std::min({screen.Height(), base.Height(), target.Height()});
   if (width <= 0 || height <= 0) return;
-  PivotRows(screen, 0, base, target, CX, CY, std::sin(angle), std::cos(angle), 0, height, width);
+  PivotRows(screen, 0, base, PivotTurn(target, CX, CY, angle, width), 0, height);
 }
 
 void PivotOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap& target, int CX,
@@ -149,7 +166,7 @@ void PivotOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap&
   const int width = std::min({display.width, base.Width(), target.Width()});
   const int height = std::min({display.height, base.Height(), target.Height()});
   if (width <= 0 || height <= 0) return;
-  const double s = std::sin(angle), c = std::cos(angle);
+  const PivotTurn turn(target, CX, CY, angle, width);
   // A band of rows at a time, turned into a bitmap that stays in the processor's cache and
   // converted from there, so the frame is written to memory once, as display words.
   thread_local Bitmap band;
@@ -158,7 +175,7 @@ void PivotOnDisplay(const XrgbPixels& display, const Bitmap& base, const Bitmap&
       FrameOutgrowsCaches(std::int64_t(width) * height) ? BgrToXrgbRowStreaming : BgrToXrgbRow;
   for (int top = 0; top < height; top += kPivotTileRows) {
     const int bottom = std::min(top + kPivotTileRows, height);
-    PivotRows(band, top, base, target, CX, CY, s, c, top, bottom, width);
+    PivotRows(band, top, base, turn, top, bottom);
     for (int y = top; y < bottom; ++y) convert(band.Row(y - top), display.Row(y), width);
   }
 }
@@ -173,8 +190,7 @@ bool PivotTurnedPixels(Bitmap& screen, const Bitmap& target, int CX, int CY, dou
   const int width = std::min(screen.Width(), target.Width());
   const int height = std::min(screen.Height(), target.Height());
   if (width <= 0 || height <= 0) return true;
-  return PivotRows(screen, 0, screen, target, CX, CY, std::sin(angle), std::cos(angle), 0, height,
-                   width, &runs);
+  return PivotRows(screen, 0, screen, PivotTurn(target, CX, CY, angle, width), 0, height, &runs);
 }
 
 void FadeRule(FrameState& frame, const StyleParams&) {
@@ -212,19 +228,9 @@ void PivotRule(FrameState& frame, const StyleParams& params) {
       old.Width() == screen.Width() && old.Height() == screen.Height()) {
     ScratchVector<Rect> runs;
     if (PivotTurnedPixels(screen, frame.target, pivot.CX, pivot.CY, pivot.angle, *runs)) {
-      Region turned = Region::FromRects(*runs);
-      const Damage& differs = *frame.screenDiffersFromOld;
-      Region restore = Region::FromRect(Intersect(differs.Bounds(), screen.Bounds()));
-      if (const Region* exact = differs.Exact()) Region::Combine(restore, restore, *exact, Region::Mode::Intersect);
-      Region both;
-      Region::Combine(both, restore, turned, Region::Mode::Intersect);
-      Region::Combine(restore, restore, both, Region::Mode::Xor);  // restore minus turned
-      if (!restore.Empty()) {
-        const Rect area = restore.Bounds();
-        screen.ClipTo(restore);
-        CopyRect(screen, area, old, area);
-        screen.RemoveClip();
-      }
+      Region turned = Region::FromRects(*runs), restore;
+      Region::Combine(restore, frame.screenDiffersFromOld->Pixels(), turned, Region::Mode::Diff);
+      CopyThrough(screen, restore, old);
       frame.region = std::move(turned);
       return;
     }

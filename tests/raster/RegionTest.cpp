@@ -62,6 +62,7 @@ TEST(RegionCombine, MatchesPixelAlgebraForEveryMode) {
       {Region::Mode::Union, [](bool a, bool b) { return a || b; }},
       {Region::Mode::Intersect, [](bool a, bool b) { return a && b; }},
       {Region::Mode::Xor, [](bool a, bool b) { return a != b; }},
+      {Region::Mode::Diff, [](bool a, bool b) { return a && !b; }},
   };
   for (int round = 0; round < 60; ++round) {
     const auto ra = RandomRects(rng, round % 5), rb = RandomRects(rng, round % 7);
